@@ -1,0 +1,339 @@
+#include "asm/assembler.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+
+#include "asm/expression.h"
+#include "asm/failure.h"
+#include "asm/messages.h"
+#include "asm/source.h"
+#include "isa/isa.h"
+
+namespace vexm::assembler {
+
+namespace {
+
+using isa::Group;
+
+char at(const std::string& s, std::size_t k) { return k < s.size() ? s[k] : '\0'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool ref_before(char c) { return c == ' ' || c == ',' || c == '#' || c == '+' || c == '-' || c == '*' || c == '/'; }
+bool ref_after(char c) { return c == ' ' || c == ',' || c == '\n' || c == '+' || c == '-' || c == '*' || c == '/'; }
+bool rest_start(char c) { return c == ',' || c == '+' || c == '-' || c == '*' || c == '/'; }
+
+bool starts_with_at(const std::string& s, std::size_t p, std::string_view word) {
+    return s.compare(p, word.size(), word) == 0;
+}
+
+enum class Section { None, Code, EndCode, Data, EndData };
+
+Section section_at(const std::string& s, std::size_t p) {
+    if (s[p] != '.') return Section::None;
+    if (starts_with_at(s, p, ".CODE")) return Section::Code;
+    if (starts_with_at(s, p, ".ENDCODE")) return Section::EndCode;
+    if (starts_with_at(s, p, ".DATA")) return Section::Data;
+    if (starts_with_at(s, p, ".ENDDATA")) return Section::EndData;
+    return Section::None;
+}
+
+// The mnemonic that starts at position p, tried in the table's order: implied, three-letter operand
+// instructions, then (after ORG, which the caller tries in between) the two-letter ones. The first pass
+// also accepts a three-letter operand mnemonic at the line end.
+const isa::Mnemonic* mnemonic_at(const std::string& s, std::size_t p, Group group, bool first_pass) {
+    for (const auto& m : isa::kMnemonics) {
+        if (m.group != group && !(group == Group::Operand2 && m.group == Group::Data)) continue;
+        if (!starts_with_at(s, p, m.name)) continue;
+        const char next = at(s, p + m.name.size());
+        switch (m.group) {
+            case Group::Implied:
+                if (next == ' ' || next == '\n') return &m;
+                break;
+            case Group::Operand3:
+                if (next == ' ' || (first_pass && next == '\n')) return &m;
+                break;
+            case Group::Operand2:
+            case Group::Data:
+                if (next == ' ') return &m;
+                break;
+        }
+    }
+    return nullptr;
+}
+
+// Reference text of a label value: "#", two hex digits, "H", with a "0" when the first digit is a letter.
+std::string reference_text(int value) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned>(value));
+    std::string text = "#";
+    if (digits[0] >= 'A' && digits[0] <= 'F') text += '0';
+    text += digits;
+    text += 'H';
+    return text;
+}
+
+class Passes {
+public:
+    explicit Passes(Assembly& a) : a_(a), lines_(a.lines) {}
+
+    void first_pass();
+    void second_pass();
+
+private:
+    int last_line() const { return static_cast<int>(lines_.size()); }
+    void define_label(std::size_t i, std::size_t p, int location);
+    void replace_references(const std::string& name, int value);
+    void index_tokens();
+    void add_token(const std::string& token, int line_index);
+    void place(int location, int byte, int line, const std::string* text);
+    int operand(const std::string& s, std::size_t from, int mode, int location, int line) const;
+    int data_values(const std::string& s, std::size_t from, int location, int line);
+
+    Assembly& a_;
+    std::vector<std::string>& lines_;
+    // Which lines hold each name-like token. Symbol resolution rewrites the text of every line that
+    // refers to a label; the index keeps that from searching every line for every label. It only needs
+    // to be a superset: each candidate line is still searched exactly.
+    std::unordered_map<std::string, std::vector<int>> token_lines_;
+    std::unordered_map<std::string, int> symbol_index_;
+};
+
+void Passes::add_token(const std::string& token, int line_index) {
+    auto& v = token_lines_[token];
+    if (v.empty() || v.back() != line_index) v.push_back(line_index);
+}
+
+void Passes::index_tokens() {
+    for (int i = 0; i < last_line(); ++i) {
+        const std::string& s = lines_[static_cast<std::size_t>(i)];
+        std::size_t k = 0;
+        while (k < s.size()) {
+            if (!is_name_char(s[k])) {
+                ++k;
+                continue;
+            }
+            const std::size_t from = k;
+            while (k < s.size() && is_name_char(s[k])) ++k;
+            add_token(s.substr(from, k - from), i);
+        }
+    }
+}
+
+void Passes::replace_references(const std::string& name, int value) {
+    const auto found = token_lines_.find(name);
+    if (found == token_lines_.end()) return;
+    const std::string replacement = reference_text(value);
+    const std::string new_token = replacement.substr(1);
+    // Copy: rewriting a line may add to the index.
+    const std::vector<int> candidates = found->second;
+    for (int li : candidates) {
+        std::string& s = lines_[static_cast<std::size_t>(li)];
+        for (;;) {
+            std::size_t pos = 1;
+            for (; pos < s.size(); ++pos) {
+                if (s.compare(pos, name.size(), name) == 0 && ref_before(s[pos - 1]) &&
+                    ref_after(at(s, pos + name.size())))
+                    break;
+            }
+            if (pos >= s.size()) break;
+            std::size_t rest = pos;
+            while (rest < s.size() && !rest_start(s[rest])) ++rest;
+            const bool kept_operator = rest < s.size();
+            std::string rewritten = s.substr(0, pos);
+            if (rewritten.back() == '#') rewritten.back() = ' ';
+            rewritten += replacement;
+            if (kept_operator) rewritten.append(s, rest, std::string::npos);
+            rewritten += '\n';
+            if (rewritten.size() > static_cast<std::size_t>(kMaxText)) fail(li + 1, msg::kLineTooLong);
+            s = std::move(rewritten);
+            a_.console += "\nLINHA ";
+            a_.console += s;
+            add_token(new_token, li);
+            if (!kept_operator) break;
+        }
+    }
+}
+
+void Passes::define_label(std::size_t i, std::size_t p, int location) {
+    std::string& s = lines_[i];
+    const int line = static_cast<int>(i) + 1;
+    std::size_t k = 0;
+    while (k < p && is_name_char(s[k])) ++k;
+    // The name runs from the start of the line to the ":"; a second label finds the line starting with
+    // the blanks that the first one left.
+    if (k == 0 || k != p) fail(line, msg::kInvalidInstruction);
+    std::string name = s.substr(0, p);
+    std::fill(s.begin(), s.begin() + static_cast<long>(p) + 1, ' ');
+    if (symbol_index_.count(name) != 0) fail(line, msg::kLabelDeclared);
+    if (static_cast<int>(a_.symbols.size()) >= kMaxLabels) fail(line, msg::kTooManyLabels);
+    symbol_index_.emplace(name, static_cast<int>(a_.symbols.size()));
+    a_.symbols.push_back({name, location});
+    replace_references(name, location);
+}
+
+void Passes::first_pass() {
+    index_tokens();
+    int location = 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const int line = static_cast<int>(i) + 1;
+        bool finished = false;
+        for (std::size_t p = 0; p < lines_[i].size() && !finished; ++p) {
+            std::string& s = lines_[i];
+            if (s[p] == ':') {
+                define_label(i, p, location);
+                continue;
+            }
+            finished = true;
+            switch (section_at(s, p)) {
+                case Section::Code: a_.marks.code_start = location; break;
+                case Section::EndCode: a_.marks.code_end = location; break;
+                case Section::Data: a_.marks.data_start = location; break;
+                case Section::EndData: a_.marks.data_end = location; break;
+                case Section::None: finished = false; break;
+            }
+            if (finished) {
+                s.assign(1, '\n');
+                break;
+            }
+            finished = true;
+            if (mnemonic_at(s, p, Group::Implied, true)) {
+                location += 1;
+            } else if (mnemonic_at(s, p, Group::Operand3, true)) {
+                location += 2;
+            } else if (starts_with_at(s, p, "ORG")) {
+                std::size_t q = p + 3;
+                while (q < s.size() && !is_digit(s[q])) ++q;
+                if (q >= s.size()) fail(line, msg::kMissingOperand);
+                location = evaluate_operand(std::string_view(s).substr(q), false, location, line);
+            } else if (const auto* m = mnemonic_at(s, p, Group::Operand2, true)) {
+                if (m->group == Group::Data)
+                    location += 1 + static_cast<int>(std::count(s.begin() + static_cast<long>(p), s.end(), ','));
+                else
+                    location += 2;
+            } else {
+                finished = false;
+            }
+        }
+        const std::string& s = lines_[i];
+        if (!finished && line != last_line() && s.size() > 2 && s[0] != ' ') fail(line, msg::kInvalidInstruction);
+    }
+}
+
+void Passes::place(int location, int byte, int line, const std::string* text) {
+    // The location counter may run past the end only to be reported; nothing is ever stored there.
+    if (location > 255) fail(line, msg::kPastEndOfMemory);
+    const auto k = static_cast<std::size_t>(location);
+    a_.memory[k] = static_cast<std::uint8_t>(byte);
+    a_.line_map[k] = line;
+    if (text) a_.listing_text[k] = *text;
+}
+
+// The operand starts at the first "#", digit, "-" or "(" after the mnemonic. A name skipped on the way
+// there is one that no label declared ("LDA X1" must not assemble as "LDA 1").
+int Passes::operand(const std::string& s, std::size_t from, int mode, int location, int line) const {
+    bool skipped_name = false;
+    std::size_t q = from;
+    for (; q < s.size(); ++q) {
+        const char c = s[q];
+        if (c == '#' || is_digit(c) || c == '-' || c == '(') break;
+        if ((c >= 'A' && c <= 'Z') || c == '_') skipped_name = true;
+    }
+    if (q >= s.size()) fail(line, msg::kMissingOperand);
+    if (skipped_name) fail(line, msg::kUndeclared);
+    if (s[q] == '#') ++q;
+    return evaluate_operand(std::string_view(s).substr(q), mode == 12, location, line);
+}
+
+// DB: one value per ","-separated item, each starting at its "#". Taking only the first "#" of an item
+// keeps the byte count equal to what the first pass reserved, also when a label inside an item's
+// expression brought a "#" of its own.
+int Passes::data_values(const std::string& s, std::size_t from, int location, int line) {
+    std::size_t q = from;
+    for (;;) {
+        while (q < s.size() && s[q] != '#' && s[q] != ',' && s[q] != '\n') ++q;
+        if (q >= s.size() || s[q] != '#') fail(line, msg::kMissingOperand);
+        const int value = evaluate_operand(std::string_view(s).substr(q + 1), false, location, line);
+        place(location, value, line, &s);
+        ++location;
+        while (q < s.size() && s[q] != ',' && s[q] != '\n') ++q;
+        if (q >= s.size() || s[q] != ',') return location;
+        ++q;
+    }
+}
+
+void Passes::second_pass() {
+    int location = 0;
+    int orgs = 0;
+    int& high = a_.high_mark;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const int line = static_cast<int>(i) + 1;
+        const std::string& s = lines_[i];
+        const int mode = a_.modes[i];
+        bool finished = true;
+        std::size_t p = 0;
+        for (; p < s.size(); ++p) {
+            if (const auto* m = mnemonic_at(s, p, Group::Implied, false)) {
+                place(location++, m->base, line, &s);
+            } else if (const auto* m3 = mnemonic_at(s, p, Group::Operand3, false)) {
+                place(location++, m3->base + mode, line, &s);
+                place(location, operand(s, p + 3, mode, location, line), line, nullptr);
+                ++location;
+            } else if (starts_with_at(s, p, "ORG")) {
+                std::size_t q = p + 3;
+                while (q < s.size() && !is_digit(s[q]) && s[q] != '-' && s[q] != '(') ++q;
+                if (q >= s.size()) fail(line, msg::kMissingOperand);
+                if (orgs >= kMaxOrgs) fail(line, msg::kTooManyOrgs);
+                auto& jump = a_.org_jumps[static_cast<std::size_t>(orgs)];
+                if (location > high) {
+                    jump.departure = location;
+                    high = location;
+                }
+                location = evaluate_operand(std::string_view(s).substr(q), false, location, line);
+                jump.origin = location;
+                ++orgs;
+            } else if (const auto* m2 = mnemonic_at(s, p, Group::Operand2, false)) {
+                if (m2->group == Group::Data) {
+                    location = data_values(s, p + 2, location, line);
+                } else {
+                    place(location++, m2->base + mode, line, &s);
+                    place(location, operand(s, p + 2, mode, location, line), line, nullptr);
+                    ++location;
+                }
+            } else {
+                continue;
+            }
+            break;
+        }
+        if (p >= s.size()) finished = false;
+        if (!finished && line != last_line() && s.size() > 2) fail(line, msg::kInvalidInstruction);
+    }
+    high = std::max(high, location);
+}
+
+}  // namespace
+
+Assembly assemble(std::string_view source) {
+    Assembly a;
+    a.listing_text.fill("\n");
+    try {
+        a.lines = read_records(source, kMaxLines + 1);
+        if (a.lines.size() > static_cast<std::size_t>(kMaxLines)) fail(kMaxLines + 1, msg::kTooManyLines);
+        cut_comments(a.lines);
+        normalise(a.lines);
+        a.modes.reserve(a.lines.size());
+        for (const auto& s : a.lines) a.modes.push_back(scan_mode(s));
+        Passes passes(a);
+        passes.first_pass();
+        normalise(a.lines);
+        passes.second_pass();
+        if (a.high_mark > 255) {
+            a.too_big = true;
+            fail(static_cast<int>(a.lines.size()), msg::kDoesNotFit);
+        }
+    } catch (const Failure& f) {
+        a.error = AsmError{f.line, std::string(f.message)};
+    }
+    return a;
+}
+
+}  // namespace vexm::assembler

@@ -1,0 +1,170 @@
+#include "asm/driver.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+
+#include "asm/assembler.h"
+#include "asm/messages.h"
+#include "asm/writers.h"
+
+#ifndef VEXM_VERSION
+#define VEXM_VERSION "dev"
+#endif
+
+namespace vexm::assembler {
+
+namespace {
+
+constexpr std::string_view kBanner = "\n vexmasm - Montador do processador Vexmira\n Versao " VEXM_VERSION "\n";
+
+// Enough for 600 records of 79 characters even when every character came as a CR LF pair: a source is
+// never read further than the record store can hold, whatever the path names.
+constexpr std::size_t kMaxSourceBytes = 128 * 1024;
+
+bool is_listing(const std::string& s) { return s == "-l" || s == "-L"; }
+bool is_listing2(const std::string& s) { return s == "-l2" || s == "-L2"; }
+bool is_hex(const std::string& s) { return s == "-h" || s == "-H"; }
+
+// Only a regular file is read, without blocking on a FIFO or device.
+std::optional<std::string> read_source(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string data(kMaxSourceBytes, '\0');
+    std::size_t got = 0;
+    while (got < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    data.resize(got);
+    return data;
+}
+
+// Creates (or empties) a file and writes it whole; false when it cannot be created or written.
+bool write_file(const std::string& path, std::string_view bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return (std::fclose(f) == 0) && ok;
+}
+
+void console_error(std::string& console, const Assembly& a, const AsmError& e) {
+    const auto k = static_cast<std::size_t>(e.line - 1);
+    if (k < a.lines.size()) console += a.lines[k];
+    console += "\n Erro na linha:" + std::to_string(e.line) + "   - ";
+    console += msg::for_console(e.message);
+    console += "\n";
+}
+
+// An assembly error goes to the outcome file when "-D" was given, else to the console.
+int report(std::string& console, const RunSettings& rs, const Assembly& a) {
+    const AsmError& e = *a.error;
+    if (!rs.debug) {
+        console_error(console, a, e);
+        return 1;
+    }
+    if (!write_file(rs.debug_path, outcome_error_text(e))) {
+        // The outcome file was the only place the error would have gone: show it here instead.
+        console += msg::kBadDebugName;
+        console_error(console, a, e);
+    }
+    return 1;
+}
+
+}  // namespace
+
+RunSettings parse_arguments(const std::vector<std::string>& args) {
+    RunSettings rs;
+    const std::size_t n = args.size();
+    rs.source_path = args.at(0);
+    rs.object_path = args.at(1);
+    if (n >= 4) {
+        const std::string& opt = args[2];
+        if (is_listing(opt)) rs.byte_listing = true;
+        if (is_listing2(opt)) rs.instruction_listing = true;
+        if (rs.byte_listing || rs.instruction_listing) rs.listing_path = args[3];
+        if (is_hex(opt)) rs.hex_paths.push_back(args[3]);
+    }
+    if (n >= 6 && is_hex(args[4])) rs.hex_paths.push_back(args[5]);
+    if ((n == 4 || n == 6 || n == 8) && args[n - 2] == "-D") {
+        rs.debug = true;
+        rs.debug_path = args[n - 1];
+    }
+    return rs;
+}
+
+int run_vexmasm(const std::vector<std::string>& args, std::string& console) {
+    console += kBanner;
+    if (args.empty()) {
+        console += msg::kUsage;
+        return 0;
+    }
+    if (args.size() == 1) {
+        console += msg::kNeedObject;
+        return 0;
+    }
+    const RunSettings rs = parse_arguments(args);
+    const auto source = read_source(rs.source_path);
+    if (!source) {
+        console += msg::kSourceNotFound;
+        return 1;
+    }
+
+    const Assembly a = assemble(*source);
+    console += a.console;
+    if (a.error && !a.too_big) return report(console, rs, a);
+
+    for (std::size_t i = 0; i < a.lines.size(); ++i)
+        console += "ME=" + std::to_string(a.modes[i]) + " " + a.lines[i];
+
+    // The object file is created before its size check, so a program that does not fit leaves it empty.
+    if (!write_file(rs.object_path, a.too_big ? std::string_view() : object_file_bytes(a))) {
+        console += msg::kBadObjectName;
+        return 1;
+    }
+    if (a.too_big) return report(console, rs, a);
+
+    char pc[32];
+    std::snprintf(pc, sizeof pc, "PC=%X", static_cast<unsigned>(a.high_mark - 1));
+    console += pc;
+
+    if (rs.byte_listing && !write_file(rs.listing_path, byte_listing_text(a))) {
+        console += msg::kBadListingName;
+        return 1;
+    }
+    if (rs.instruction_listing && !write_file(rs.listing_path, instruction_listing_text(a))) {
+        console += msg::kBadListingName;
+        return 1;
+    }
+    for (const auto& path : rs.hex_paths) {
+        if (!write_file(path, hex_file_text(a))) {
+            console += msg::kBadHexName;
+            return 1;
+        }
+    }
+    // The success mark goes last, once the symbol file is complete: whoever sees "-1" in the outcome
+    // file can read the symbol file at once, and a symbol file that cannot be written is never
+    // announced as a success.
+    if (!write_file(symbol_path_for(rs.source_path), symbol_file_text(a))) {
+        console += msg::kBadSymbolName;
+        return 1;
+    }
+    if (rs.debug && !write_file(rs.debug_path, outcome_success_text())) {
+        console += msg::kBadDebugName;
+        return 1;
+    }
+    console += msg::kSuccess;
+    return 0;
+}
+
+}  // namespace vexm::assembler

@@ -1,0 +1,29 @@
+// The command-line driver of vexmasm: reads the arguments, runs the assembly and writes every file, in
+// the fixed order the tools that call it rely on.
+//
+// How to use: `int status = run_vexmasm(args, console);` with the arguments after the program name; the
+// text for standard output is appended to `console`.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vexm::assembler {
+
+struct RunSettings {
+    std::string source_path;
+    std::string object_path;
+    std::string listing_path;  // byte or instruction listing, or empty
+    bool byte_listing = false;
+    bool instruction_listing = false;
+    std::vector<std::string> hex_paths;  // in the order they are written
+    bool debug = false;
+    std::string debug_path;
+};
+
+// Options are recognised only at fixed positions (see the usage text); needs at least two arguments.
+RunSettings parse_arguments(const std::vector<std::string>& args);
+
+int run_vexmasm(const std::vector<std::string>& args, std::string& console);
+
+}  // namespace vexm::assembler
