@@ -1,0 +1,113 @@
+// Reading and preparing source lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "asm/assembler.h"
+#include "asm/messages.h"
+#include "asm/failure.h"
+#include "asm/source.h"
+#include "test_util.h"
+
+namespace vexm::assembler {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(ReadRecords, BoundedReadsSplitLongLines) {
+    const std::string l78(78, 'A'), l79(79, 'B'), l80(80, 'C');
+    EXPECT_EQ(read_records(l78 + "\n", 10), Lines({l78 + "\n"}));
+    // 79 characters fill a record; the line end alone becomes the next one.
+    EXPECT_EQ(read_records(l79 + "\n", 10), Lines({l79, "\n"}));
+    EXPECT_EQ(read_records(l80 + "\nX", 10), Lines({std::string(79, 'C'), "C\n", "X"}));
+    // CR LF is one line end and counts as one character; a lone CR is an ordinary character.
+    EXPECT_EQ(read_records(l78 + "\r\nY\r\n", 10), Lines({l78 + "\n", "Y\n"}));
+    EXPECT_EQ(read_records("A\rB\n", 10), Lines({"A\rB\n"}));
+    // A zero byte ends the record's text, not the read.
+    EXPECT_EQ(read_records(std::string("AB\0CD\nE\n", 8), 10), Lines({"AB", "E\n"}));
+    EXPECT_EQ(read_records("1\n2\n3\n", 2), Lines({"1\n", "2\n"}));
+    EXPECT_TRUE(read_records("", 10).empty());
+}
+
+TEST(Normalise, CaseTabsBlanksAndLoneLabels) {
+    Lines lines{"\tloop:  \n", "  lda #1\n", "x: y:\n", "hlt"};
+    cut_comments(lines);
+    normalise(lines);
+    EXPECT_EQ(lines, Lines({"\n", "LOOP: LDA #1\n", "X: Y:\n", "HLT\n"}));
+}
+
+TEST(Normalise, LoneLabelsChainIntoTheNextLine) {
+    Lines lines{"A:\n", "B:\n", "HLT\n"};
+    normalise(lines);
+    // The joined "A: B:" is no longer a label standing alone, so it is not joined again.
+    EXPECT_EQ(lines, Lines({"\n", "A: B:\n", "HLT\n"}));
+}
+
+TEST(Normalise, JoinThatOutgrowsTheRecordIsReported) {
+    Lines lines{std::string(70, 'L') + ":\n", std::string(60, 'X') + "\n"};
+    try {
+        normalise(lines);
+        FAIL() << "no error";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.line, 2);
+        EXPECT_EQ(f.message, msg::kLineTooLong);
+    }
+}
+
+TEST(Comments, FirstSemicolonEndsTheLine) {
+    Lines lines{"LDA #1 ; one ; two\n", ";all\n", "HLT"};
+    cut_comments(lines);
+    EXPECT_EQ(lines, Lines({"LDA #1 \n", "\n", "HLT"}));
+}
+
+TEST(ScanMode, FirstMarkerDecides) {
+    const std::vector<std::pair<const char*, int>> cases{
+        {"LDA #5\n", 0},        {"LDA 5\n", 4},      {"LDA 5,I\n", 8},    {"JMP X,R\n", 12},
+        {"LDA 5,X\n", 4},       {"NOT\n", 0},        {"HLT 5,R\n", 0},    {"X: RTS \n", 0},
+        {"LDA 5,R #\n", 12},    {"DB #1,#2\n", 0},   {"\n", 4},           {"NOTE 5\n", 4},
+    };
+    for (const auto& [line, mode] : cases) EXPECT_EQ(scan_mode(line), mode) << line;
+}
+
+TEST(SourceLines, LongLineShiftsLaterLineNumbers) {
+    // The comment fills the first record; its 80th character starts line 2.
+    const std::string source = ";" + std::string(78, '-') + "HLT\nLDA #1\nLDA 2,Q\n";
+    const Assembly a = assemble(source);
+    ASSERT_FALSE(a.error) << a.error->message;
+    EXPECT_EQ(testing::bytes_of_line(a, 2), std::vector<int>({0xF0}));
+    EXPECT_EQ(testing::bytes_of_line(a, 3), std::vector<int>({0x40, 0x01}));
+    EXPECT_EQ(testing::bytes_of_line(a, 4), std::vector<int>({0x44, 0x02}));
+}
+
+TEST(SourceLines, MoreThanTheRecordStoreHoldsIsReportedOnLine600) {
+    std::string source;
+    for (int i = 0; i < 599; ++i) source += "\n";
+    Assembly a = assemble(source + "HLT\n");
+    ASSERT_TRUE(a.error);
+    EXPECT_EQ(a.error->line, 600);
+    EXPECT_EQ(a.error->message, msg::kTooManyLines);
+    a = assemble(source);
+    EXPECT_FALSE(a.error);
+}
+
+TEST(SourceLines, LabelOnTheLastLineMarksTheEnd) {
+    const Assembly a = assemble("LDA #FIM\nHLT\nFIM:");
+    ASSERT_FALSE(a.error) << a.error->message;
+    EXPECT_EQ(a.memory[1], 3);
+    ASSERT_EQ(a.symbols.size(), 1u);
+    EXPECT_EQ(a.symbols[0].name, "FIM");
+}
+
+TEST(SourceLines, CrLfAndLfAssembleAlike) {
+    const std::string source = "  .code\nX: lda #1\t; c\n  JMP X,R\n  DB #1, #2\n  HLT";
+    const Assembly lf = assemble(source), crlf = assemble(testing::to_crlf(source));
+    ASSERT_FALSE(lf.error);
+    ASSERT_FALSE(crlf.error);
+    EXPECT_EQ(lf.memory, crlf.memory);
+    EXPECT_EQ(lf.lines, crlf.lines);
+    EXPECT_EQ(lf.console, crlf.console);
+}
+
+}  // namespace
+}  // namespace vexm::assembler
