@@ -78,13 +78,15 @@ private:
     }
 
     // Without operators the value is the integer the text starts with; anything after it is ignored.
-    static long long leading_integer(const std::string& t) {
+    long long leading_integer(const std::string& t) const {
         std::size_t k = 0;
         bool negative = false;
         if (k < t.size() && t[k] == '-') {
             negative = true;
             ++k;
         }
+        // A sign with no number after it is a missing operand, not zero.
+        if (negative && (k >= t.size() || !is_digit(t[k]))) error(msg::kNoOperand);
         if (k >= t.size() || !is_digit(t[k])) return 0;
         long long v = 0;
         for (; k < t.size() && is_digit(t[k]); ++k) v = wrap32(v * 10 + (t[k] - '0'));
