@@ -1,0 +1,2 @@
+Loop:   LDA #1
+LOOP:   HLT     ; error: Label ja declarado.

@@ -1,0 +1,3 @@
+        LDA #1
+        FOO BAR         ; error: Instrucao invalida.
+        HLT

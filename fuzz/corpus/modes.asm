@@ -1,0 +1,19 @@
+; Every mode, and encodings that ignore what a mode means.
+LDA 5,R          ; = 4C 03
+LDA #5           ; = 40 05
+LDA 5            ; = 44 05
+LDA 5,I          ; = 48 05
+lda 5,i          ; = 48 05
+STA #5           ; = 20 05
+JMP #10          ; = 80 0A
+ADD 1            ; = 54 01
+OR 2,I           ; = 68 02
+AND #3           ; = 70 03
+JC 4             ; = 94 04
+JN 5             ; = A4 05
+JZ 6,I           ; = B8 06
+JV #7            ; = E0 07
+JSR 8            ; = C4 08
+NOT              ; = 00
+RTS whatever     ; = D0
+HLT 12           ; = F0

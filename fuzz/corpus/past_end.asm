@@ -1,0 +1,3 @@
+        ORG 0FFH
+        LDA #1          ; error: Codigo passa do endereco FFh.
+        HLT

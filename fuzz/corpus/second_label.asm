@@ -1,0 +1,2 @@
+A: B: HLT               ; error: Instrucao invalida.
+HLT

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test, then fuzzes
+# the assembler briefly. Usage: bash scripts/test.sh   (FUZZ_SECONDS=0 skips the fuzzing)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh
+
+jobs=2
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXM_SANITIZE=ON -DVEXM_TESTS=ON
+cmake --build build-test -j"$jobs"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir build-test --output-on-failure -j"$jobs"
+
+fuzz_seconds="${FUZZ_SECONDS:-60}"
+if [ "$fuzz_seconds" -gt 0 ]; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXM_FUZZ=ON \
+    -DVEXM_TESTS=OFF -DVEXM_GUI=OFF > /dev/null
+  cmake --build build-fuzz -j"$jobs" --target assembler_fuzzer
+  work=$(mktemp -d)
+  cp fuzz/corpus/* "$work"/
+  echo "Fuzzing the assembler for ${fuzz_seconds}s"
+  build-fuzz/fuzz/assembler_fuzzer -dict=fuzz/assembler.dict -max_total_time="$fuzz_seconds" -max_len=4096 \
+    -artifact_prefix="$work/" -print_final_stats=1 "$work" 2> "$work/fuzz.log" || {
+    tail -40 "$work/fuzz.log"
+    echo "fuzzing found a fault; the input is in $work"
+    exit 1
+  }
+  grep -E "stat::number_of_executed_units|Done" "$work/fuzz.log" || true
+  rm -rf "$work"
+fi
+echo "All tests passed."
