@@ -1,7 +1,6 @@
 #include "asm/assembler.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <unordered_map>
 
 #include "asm/expression.h"
@@ -16,14 +15,28 @@ namespace {
 
 using isa::Group;
 
-char at(const std::string& s, std::size_t k) { return k < s.size() ? s[k] : '\0'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool ref_before(char c) { return c == ' ' || c == ',' || c == '#' || c == '+' || c == '-' || c == '*' || c == '/'; }
-bool ref_after(char c) { return c == ' ' || c == ',' || c == '\n' || c == '+' || c == '-' || c == '*' || c == '/'; }
-bool rest_start(char c) { return c == ',' || c == '+' || c == '-' || c == '*' || c == '/'; }
+char at(const std::string& s, std::size_t k) {
+    return k < s.size() ? s[k] : '\0';
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool ref_before(char c) {
+    return c == ' ' || c == ',' || c == '#' || c == '+' || c == '-' || c == '*' || c == '/';
+}
+bool ref_after(char c) {
+    return c == ' ' || c == ',' || c == '\n' || c == '+' || c == '-' || c == '*' || c == '/';
+}
+bool rest_start(char c) {
+    return c == ',' || c == '+' || c == '-' || c == '*' || c == '/';
+}
 
+// Character by character: the words are a few letters long and the lines are scanned at every position.
 bool starts_with_at(const std::string& s, std::size_t p, std::string_view word) {
-    return s.compare(p, word.size(), word) == 0;
+    if (p + word.size() > s.size()) return false;
+    for (std::size_t k = 0; k < word.size(); ++k)
+        if (s[p + k] != word[k]) return false;
+    return true;
 }
 
 enum class Section { None, Code, EndCode, Data, EndData };
@@ -37,11 +50,30 @@ Section section_at(const std::string& s, std::size_t p) {
     return Section::None;
 }
 
+// Letters that can start a mnemonic or ORG: every other position of a line is passed over at once.
+bool may_start_mnemonic(char c) {
+    switch (c) {
+        case 'A':
+        case 'D':
+        case 'H':
+        case 'J':
+        case 'L':
+        case 'N':
+        case 'O':
+        case 'R':
+        case 'S':
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The mnemonic that starts at position p, tried in the table's order: implied, three-letter operand
 // instructions, then (after ORG, which the caller tries in between) the two-letter ones. The first pass
 // also accepts a three-letter operand mnemonic at the line end.
 const isa::Mnemonic* mnemonic_at(const std::string& s, std::size_t p, Group group, bool first_pass) {
     for (const auto& m : isa::kMnemonics) {
+        if (m.name[0] != s[p]) continue;
         if (m.group != group && !(group == Group::Operand2 && m.group == Group::Data)) continue;
         if (!starts_with_at(s, p, m.name)) continue;
         const char next = at(s, p + m.name.size());
@@ -63,8 +95,10 @@ const isa::Mnemonic* mnemonic_at(const std::string& s, std::size_t p, Group grou
 
 // Reference text of a label value: "#", two hex digits, "H", with a "0" when the first digit is a letter.
 std::string reference_text(int value) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned>(value));
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string digits;
+    for (auto v = static_cast<unsigned>(value); v != 0 || digits.size() < 2; v >>= 4)
+        digits.insert(digits.begin(), kDigits[v & 0x0F]);
     std::string text = "#";
     if (digits[0] >= 'A' && digits[0] <= 'F') text += '0';
     text += digits;
@@ -73,13 +107,13 @@ std::string reference_text(int value) {
 }
 
 class Passes {
-public:
+  public:
     explicit Passes(Assembly& a) : a_(a), lines_(a.lines) {}
 
     void first_pass();
     void second_pass();
 
-private:
+  private:
     int last_line() const { return static_cast<int>(lines_.size()); }
     void define_label(std::size_t i, std::size_t p, int location);
     void replace_references(const std::string& name, int value);
@@ -113,7 +147,8 @@ void Passes::index_tokens() {
                 continue;
             }
             const std::size_t from = k;
-            while (k < s.size() && is_name_char(s[k])) ++k;
+            while (k < s.size() && is_name_char(s[k]))
+                ++k;
             add_token(s.substr(from, k - from), i);
         }
     }
@@ -131,13 +166,14 @@ void Passes::replace_references(const std::string& name, int value) {
         for (;;) {
             std::size_t pos = 1;
             for (; pos < s.size(); ++pos) {
-                if (s.compare(pos, name.size(), name) == 0 && ref_before(s[pos - 1]) &&
+                if (s[pos] == name[0] && s.compare(pos, name.size(), name) == 0 && ref_before(s[pos - 1]) &&
                     ref_after(at(s, pos + name.size())))
                     break;
             }
             if (pos >= s.size()) break;
             std::size_t rest = pos;
-            while (rest < s.size() && !rest_start(s[rest])) ++rest;
+            while (rest < s.size() && !rest_start(s[rest]))
+                ++rest;
             const bool kept_operator = rest < s.size();
             std::string rewritten = s.substr(0, pos);
             if (rewritten.back() == '#') rewritten.back() = ' ';
@@ -158,7 +194,8 @@ void Passes::define_label(std::size_t i, std::size_t p, int location) {
     std::string& s = lines_[i];
     const int line = static_cast<int>(i) + 1;
     std::size_t k = 0;
-    while (k < p && is_name_char(s[k])) ++k;
+    while (k < p && is_name_char(s[k]))
+        ++k;
     // The name runs from the start of the line to the ":"; a second label finds the line starting with
     // the blanks that the first one left.
     if (k == 0 || k != p) fail(line, msg::kInvalidInstruction);
@@ -183,13 +220,24 @@ void Passes::first_pass() {
                 define_label(i, p, location);
                 continue;
             }
+            if (s[p] != '.' && !may_start_mnemonic(s[p])) continue;
             finished = true;
             switch (section_at(s, p)) {
-                case Section::Code: a_.marks.code_start = location; break;
-                case Section::EndCode: a_.marks.code_end = location; break;
-                case Section::Data: a_.marks.data_start = location; break;
-                case Section::EndData: a_.marks.data_end = location; break;
-                case Section::None: finished = false; break;
+                case Section::Code:
+                    a_.marks.code_start = location;
+                    break;
+                case Section::EndCode:
+                    a_.marks.code_end = location;
+                    break;
+                case Section::Data:
+                    a_.marks.data_start = location;
+                    break;
+                case Section::EndData:
+                    a_.marks.data_end = location;
+                    break;
+                case Section::None:
+                    finished = false;
+                    break;
             }
             if (finished) {
                 s.assign(1, '\n');
@@ -202,12 +250,14 @@ void Passes::first_pass() {
                 location += 2;
             } else if (starts_with_at(s, p, "ORG")) {
                 std::size_t q = p + 3;
-                while (q < s.size() && !is_digit(s[q])) ++q;
+                while (q < s.size() && !is_digit(s[q]))
+                    ++q;
                 if (q >= s.size()) fail(line, msg::kMissingOperand);
                 location = evaluate_operand(std::string_view(s).substr(q), false, location, line);
             } else if (const auto* m = mnemonic_at(s, p, Group::Operand2, true)) {
                 if (m->group == Group::Data)
-                    location += 1 + static_cast<int>(std::count(s.begin() + static_cast<long>(p), s.end(), ','));
+                    location +=
+                        1 + static_cast<int>(std::count(s.begin() + static_cast<long>(p), s.end(), ','));
                 else
                     location += 2;
             } else {
@@ -215,7 +265,8 @@ void Passes::first_pass() {
             }
         }
         const std::string& s = lines_[i];
-        if (!finished && line != last_line() && s.size() > 2 && s[0] != ' ') fail(line, msg::kInvalidInstruction);
+        if (!finished && line != last_line() && s.size() > 2 && s[0] != ' ')
+            fail(line, msg::kInvalidInstruction);
     }
 }
 
@@ -250,12 +301,14 @@ int Passes::operand(const std::string& s, std::size_t from, int mode, int locati
 int Passes::data_values(const std::string& s, std::size_t from, int location, int line) {
     std::size_t q = from;
     for (;;) {
-        while (q < s.size() && s[q] != '#' && s[q] != ',' && s[q] != '\n') ++q;
+        while (q < s.size() && s[q] != '#' && s[q] != ',' && s[q] != '\n')
+            ++q;
         if (q >= s.size() || s[q] != '#') fail(line, msg::kMissingOperand);
         const int value = evaluate_operand(std::string_view(s).substr(q + 1), false, location, line);
         place(location, value, line, &s);
         ++location;
-        while (q < s.size() && s[q] != ',' && s[q] != '\n') ++q;
+        while (q < s.size() && s[q] != ',' && s[q] != '\n')
+            ++q;
         if (q >= s.size() || s[q] != ',') return location;
         ++q;
     }
@@ -272,6 +325,7 @@ void Passes::second_pass() {
         bool finished = true;
         std::size_t p = 0;
         for (; p < s.size(); ++p) {
+            if (!may_start_mnemonic(s[p])) continue;
             if (const auto* m = mnemonic_at(s, p, Group::Implied, false)) {
                 place(location++, m->base, line, &s);
             } else if (const auto* m3 = mnemonic_at(s, p, Group::Operand3, false)) {
@@ -280,7 +334,8 @@ void Passes::second_pass() {
                 ++location;
             } else if (starts_with_at(s, p, "ORG")) {
                 std::size_t q = p + 3;
-                while (q < s.size() && !is_digit(s[q]) && s[q] != '-' && s[q] != '(') ++q;
+                while (q < s.size() && !is_digit(s[q]) && s[q] != '-' && s[q] != '(')
+                    ++q;
                 if (q >= s.size()) fail(line, msg::kMissingOperand);
                 if (orgs >= kMaxOrgs) fail(line, msg::kTooManyOrgs);
                 auto& jump = a_.org_jumps[static_cast<std::size_t>(orgs)];
@@ -321,7 +376,8 @@ Assembly assemble(std::string_view source) {
         cut_comments(a.lines);
         normalise(a.lines);
         a.modes.reserve(a.lines.size());
-        for (const auto& s : a.lines) a.modes.push_back(scan_mode(s));
+        for (const auto& s : a.lines)
+            a.modes.push_back(scan_mode(s));
         Passes passes(a);
         passes.first_pass();
         normalise(a.lines);

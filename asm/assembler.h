@@ -34,8 +34,9 @@ struct OrgJump {
 };
 
 struct AsmError {
-    int line = 0;         // 1-based source line the message is reported against
-    std::string message;  // one of the fixed messages (see messages.h), 8-bit text as the outcome file holds it
+    int line = 0;  // 1-based source line the message is reported against
+    std::string
+        message;  // one of the fixed messages (see messages.h), 8-bit text as the outcome file holds it
 };
 
 struct Assembly {
@@ -47,8 +48,8 @@ struct Assembly {
     std::vector<Symbol> symbols;                          // in definition order
     SectionMarks marks;
     std::array<OrgJump, kMaxOrgs> org_jumps{};
-    int high_mark = 0;      // first address after the program once assembly has finished
-    std::string console;    // "LINHA" lines printed while labels were resolved
+    int high_mark = 0;    // first address after the program once assembly has finished
+    std::string console;  // "LINHA" lines printed while labels were resolved
     std::optional<AsmError> error;
     // Both passes ran, but the program passes address 254: the error is the object file's size check,
     // which the command-line tool reports only after printing the lines and creating the object file.

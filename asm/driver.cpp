@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -19,15 +20,22 @@ namespace vexm::assembler {
 
 namespace {
 
-constexpr std::string_view kBanner = "\n vexmasm - Montador do processador Vexmira\n Versao " VEXM_VERSION "\n";
+constexpr std::string_view kBanner =
+    "\n vexmasm - Montador do processador Vexmira\n Versao " VEXM_VERSION "\n";
 
 // Enough for 600 records of 79 characters even when every character came as a CR LF pair: a source is
 // never read further than the record store can hold, whatever the path names.
 constexpr std::size_t kMaxSourceBytes = 128 * 1024;
 
-bool is_listing(const std::string& s) { return s == "-l" || s == "-L"; }
-bool is_listing2(const std::string& s) { return s == "-l2" || s == "-L2"; }
-bool is_hex(const std::string& s) { return s == "-h" || s == "-H"; }
+bool is_listing(const std::string& s) {
+    return s == "-l" || s == "-L";
+}
+bool is_listing2(const std::string& s) {
+    return s == "-l2" || s == "-L2";
+}
+bool is_hex(const std::string& s) {
+    return s == "-h" || s == "-H";
+}
 
 // Only a regular file is read, without blocking on a FIFO or device.
 std::optional<std::string> read_source(const std::string& path) {
@@ -38,7 +46,7 @@ std::optional<std::string> read_source(const std::string& path) {
         ::close(fd);
         return std::nullopt;
     }
-    std::string data(kMaxSourceBytes, '\0');
+    std::string data(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), kMaxSourceBytes), '\0');
     std::size_t got = 0;
     while (got < data.size()) {
         const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
@@ -124,8 +132,12 @@ int run_vexmasm(const std::vector<std::string>& args, std::string& console) {
     console += a.console;
     if (a.error && !a.too_big) return report(console, rs, a);
 
-    for (std::size_t i = 0; i < a.lines.size(); ++i)
-        console += "ME=" + std::to_string(a.modes[i]) + " " + a.lines[i];
+    for (std::size_t i = 0; i < a.lines.size(); ++i) {
+        console += "ME=";
+        console += std::to_string(a.modes[i]);
+        console += ' ';
+        console += a.lines[i];
+    }
 
     // The object file is created before its size check, so a program that does not fit leaves it empty.
     if (!write_file(rs.object_path, a.too_big ? std::string_view() : object_file_bytes(a))) {

@@ -13,28 +13,39 @@ namespace vexm::assembler {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_hex_letter(char c) { return c >= 'A' && c <= 'F'; }
-bool is_letter(char c) { return c >= 'A' && c <= 'Z'; }
-bool is_operator(char c) { return c == '+' || c == '-' || c == '*' || c == '/'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool is_hex_letter(char c) {
+    return c >= 'A' && c <= 'F';
+}
+bool is_letter(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool is_operator(char c) {
+    return c == '+' || c == '-' || c == '*' || c == '/';
+}
 
 // The text is rewritten as it is read, so every intermediate value is again decimal text; arithmetic
 // wraps like the signed 32-bit integers it is done in.
-std::int32_t wrap32(long long v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+std::int32_t wrap32(long long v) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+}
 
 class Reader {
-public:
+  public:
     explicit Reader(int line) : line_(line) {}
 
     long long evaluate(std::string text) {
         text = convert_numbers(text);
         bool has_operator = false;
-        for (std::size_t k = 1; k < text.size(); ++k) has_operator = has_operator || is_operator(text[k]);
+        for (std::size_t k = 1; k < text.size(); ++k)
+            has_operator = has_operator || is_operator(text[k]);
         if (has_operator || text.find('(') != std::string::npos) return evaluate_grouped(std::move(text));
         return leading_integer(text);
     }
 
-private:
+  private:
     [[noreturn]] void error(std::string_view message) const { fail(line_, message); }
 
     // Every number becomes decimal text; any name left in an expression is one that no label declared.
@@ -50,7 +61,8 @@ private:
             }
             if (!is_digit(c) && !is_hex_letter(c)) error(msg::kUndeclared);
             std::size_t j = i;
-            while (j < t.size() && (is_digit(t[j]) || is_hex_letter(t[j]))) ++j;
+            while (j < t.size() && (is_digit(t[j]) || is_hex_letter(t[j])))
+                ++j;
             const std::string_view run(t.data() + i, j - i);
             if (is_hex_letter(run[0])) error(msg::kUndeclared);
             if (j < t.size() && t[j] == 'H') {
@@ -89,7 +101,8 @@ private:
         if (negative && (k >= t.size() || !is_digit(t[k]))) error(msg::kNoOperand);
         if (k >= t.size() || !is_digit(t[k])) return 0;
         long long v = 0;
-        for (; k < t.size() && is_digit(t[k]); ++k) v = wrap32(v * 10 + (t[k] - '0'));
+        for (; k < t.size() && is_digit(t[k]); ++k)
+            v = wrap32(v * 10 + (t[k] - '0'));
         return wrap32(negative ? -v : v);
     }
 
@@ -131,7 +144,8 @@ private:
             }
             if (k >= t.size() || !is_digit(t[k])) error(msg::kNoOperand);
             long long v = 0;
-            for (; k < t.size() && is_digit(t[k]); ++k) v = wrap32(v * 10 + (t[k] - '0'));
+            for (; k < t.size() && is_digit(t[k]); ++k)
+                v = wrap32(v * 10 + (t[k] - '0'));
             numbers.push_back(wrap32(negative ? -v : v));
             if (k == t.size()) break;
             if (!is_operator(t[k])) error(msg::kNoOperand);
@@ -147,13 +161,19 @@ private:
                 const long long x = numbers[i], y = numbers[i + 1];
                 long long r = 0;
                 switch (op) {
-                    case '*': r = x * y; break;
+                    case '*':
+                        r = x * y;
+                        break;
                     case '/':
                         if (y == 0) error(msg::kDivisionByZero);
                         r = x / y;
                         break;
-                    case '+': r = x + y; break;
-                    default: r = x - y; break;
+                    case '+':
+                        r = x + y;
+                        break;
+                    default:
+                        r = x - y;
+                        break;
                 }
                 numbers[i] = wrap32(r);
                 numbers.erase(numbers.begin() + static_cast<long>(i) + 1);

@@ -12,6 +12,8 @@ struct Failure {
     std::string_view message;
 };
 
-[[noreturn]] inline void fail(int line, std::string_view message) { throw Failure{line, message}; }
+[[noreturn]] inline void fail(int line, std::string_view message) {
+    throw Failure{line, message};
+}
 
 }  // namespace vexm::assembler

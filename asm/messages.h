@@ -26,7 +26,8 @@ inline constexpr std::string_view kBadBinary = "Numero Binario invalido.";
 inline constexpr std::string_view kTooManyLines = "Programa com mais de 599 linhas.";
 inline constexpr std::string_view kTooManyLabels = "Programa com mais de 600 labels.";
 inline constexpr std::string_view kTooManyOrgs = "Programa com mais de 256 ORG.";
-inline constexpr std::string_view kLineTooLong = "Linha passa de 119 caracteres ao juntar label ou trocar referencia.";
+inline constexpr std::string_view kLineTooLong =
+    "Linha passa de 119 caracteres ao juntar label ou trocar referencia.";
 inline constexpr std::string_view kPastEndOfMemory = "Codigo passa do endereco FFh.";
 inline constexpr std::string_view kDivisionByZero = "Divisao por zero.";
 

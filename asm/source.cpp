@@ -12,6 +12,7 @@ std::vector<std::string> read_records(std::string_view bytes, std::size_t max_re
     const std::size_t n = bytes.size();
     while (i < n && records.size() < max_records) {
         std::string record;
+        record.reserve(kReadChunk);
         bool ended_at_zero = false;
         while (i < n && record.size() < kReadChunk - 1) {
             char c = bytes[i++];
@@ -43,7 +44,8 @@ bool label_stands_alone(const std::string& s, std::size_t& colon) {
     colon = s.find(':');
     if (colon == std::string::npos) return false;
     std::size_t k = colon + 1;
-    while (k < s.size() && s[k] == ' ') ++k;
+    while (k < s.size() && s[k] == ' ')
+        ++k;
     return k < s.size() && s[k] == '\n';
 }
 
@@ -72,7 +74,8 @@ void normalise(std::vector<std::string>& lines) {
         std::string joined = lines[i].substr(0, colon + 1);
         joined += ' ';
         joined += lines[i + 1];
-        if (joined.size() > static_cast<std::size_t>(kMaxText)) fail(static_cast<int>(i + 2), msg::kLineTooLong);
+        if (joined.size() > static_cast<std::size_t>(kMaxText))
+            fail(static_cast<int>(i + 2), msg::kLineTooLong);
         lines[i + 1] = std::move(joined);
         lines[i].assign(1, '\n');
     }
@@ -85,6 +88,7 @@ int scan_mode(std::string_view s) {
         if (c == '#') return 0;
         if (c == ',' && at(p + 1) == 'I') return 8;
         if (c == ',' && at(p + 1) == 'R') return 12;
+        if (c != 'N' && c != 'R' && c != 'H') continue;
         const std::string_view three = s.substr(p, 3);
         if ((three == "NOT" || three == "RTS" || three == "HLT") && (at(p + 3) == ' ' || at(p + 3) == '\n'))
             return 0;

@@ -1,6 +1,5 @@
 #include "asm/writers.h"
 
-#include <cstdio>
 
 namespace vexm::assembler {
 
@@ -13,8 +12,18 @@ void append_hex2(std::string& out, unsigned v) {
 }
 
 void append_int_line(std::string& out, int v) {
-    out += std::to_string(v);
-    out.push_back('\n');
+    char buf[16];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    *--p = '\n';
+    const bool negative = v < 0;
+    auto u = negative ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (negative) *--p = '-';
+    out.append(p, end);
 }
 
 // A text that a label replacement left ending in two line ends is listed with one.
@@ -53,7 +62,8 @@ std::string symbol_file_text(const Assembly& a) {
     append_int_line(out, a.marks.code_end - 1);
     append_int_line(out, a.marks.data_start);
     append_int_line(out, a.marks.data_end - 1);
-    for (int line : a.line_map) append_int_line(out, line);
+    for (int line : a.line_map)
+        append_int_line(out, line);
     append_int_line(out, static_cast<int>(a.symbols.size()));
     for (const auto& s : a.symbols) {
         out += s.name;
@@ -122,7 +132,9 @@ std::string hex_file_text(const Assembly& a) {
     return out;
 }
 
-std::string outcome_success_text() { return "-1\n"; }
+std::string outcome_success_text() {
+    return "-1\n";
+}
 
 std::string outcome_error_text(const AsmError& error) {
     return std::to_string(error.line) + "\n" + error.message + "\n";

@@ -32,7 +32,8 @@ Result run(const std::string& program, const std::vector<std::string>& args, con
         close(pipefd[1]);
         if (chdir(dir.c_str()) != 0) _exit(127);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(program.c_str(), argv.data());
         _exit(127);
@@ -40,7 +41,8 @@ Result run(const std::string& program, const std::vector<std::string>& args, con
     close(pipefd[1]);
     Result r;
     char buf[4096];
-    for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;) r.out.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;)
+        r.out.append(buf, static_cast<std::size_t>(n));
     close(pipefd[0]);
     int st = 0;
     waitpid(pid, &st, 0);
@@ -55,10 +57,12 @@ std::string slurp(const fs::path& p) {
     return ss.str();
 }
 
-void spit(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+void spit(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
 
 class Vexmasm : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("vexmasm-cli-" + std::to_string(getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -130,7 +134,8 @@ TEST_F(Vexmasm, OptionsByPosition) {
         {{"p.asm", "p.vxm", "-X", "p.txt"}, {}, ""},
     };
     for (const auto& c : cases) {
-        for (const char* f : {"p.txt", "p.hex", "a.hex", "debug.inf", "p.vxm", "p.sym"}) fs::remove(path(f));
+        for (const char* f : {"p.txt", "p.hex", "a.hex", "debug.inf", "p.vxm", "p.sym"})
+            fs::remove(path(f));
         const Result r = vexmasm(c.args);
         EXPECT_EQ(r.status, 0) << c.args[2];
         EXPECT_EQ(r.out, kBanner + kProgramConsole) << c.args[2];
@@ -139,7 +144,9 @@ TEST_F(Vexmasm, OptionsByPosition) {
             EXPECT_EQ(fs::exists(path(f)), expected) << c.args[2] << " " << f;
         }
         EXPECT_EQ(fs::exists(path("debug.inf")), !c.debug.empty()) << c.args[2];
-        if (!c.debug.empty()) EXPECT_EQ(slurp(path("debug.inf")), c.debug);
+        if (!c.debug.empty()) {
+            EXPECT_EQ(slurp(path("debug.inf")), c.debug);
+        }
     }
 }
 
@@ -175,7 +182,9 @@ TEST_F(Vexmasm, ProgramTooBigLeavesAnEmptyObjectFile) {
     spit(path("p.asm"), "ORG 0FEH\nLDA #1\n\n");
     Result r = vexmasm({"p.asm", "p.vxm"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, kBanner + "ME=4 ORG 0FEH\nME=0 LDA #1\nME=4 \n\n\n Erro na linha:3   - Codigo nao cabe na mem\xC3\xB3ria.\n");
+    EXPECT_EQ(r.out, kBanner +
+                         "ME=4 ORG 0FEH\nME=0 LDA #1\nME=4 \n\n\n Erro na linha:3   - Codigo nao cabe na "
+                         "mem\xC3\xB3ria.\n");
     EXPECT_TRUE(fs::exists(path("p.vxm")));
     EXPECT_EQ(fs::file_size(path("p.vxm")), 0u);
     r = vexmasm({"p.asm", "p.vxm", "-D", "debug.inf"});
@@ -209,7 +218,9 @@ TEST_F(Vexmasm, FilesThatCannotBeCreated) {
     spit(path("q.asm"), kProgram);
     const Result r = vexmasm({"q.asm", "q.vxm", "-D", "debug.inf"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, kBanner + "\nLINHA    LDA  #00H\nME=0 LDA  #00H\nME=0 HLT\nPC=2\n Nome do arquivo de simbolos invalido !\n");
+    EXPECT_EQ(r.out, kBanner +
+                         "\nLINHA    LDA  #00H\nME=0 LDA  #00H\nME=0 HLT\nPC=2\n Nome do arquivo de simbolos "
+                         "invalido !\n");
     EXPECT_FALSE(fs::exists(path("debug.inf")));
 }
 

@@ -38,7 +38,8 @@ Expectations parse(const std::string& source) {
         if (auto k = line.find("; = "); k != std::string::npos) {
             std::istringstream hex(line.substr(k + 4));
             std::vector<int> bytes;
-            for (std::string b; hex >> b;) bytes.push_back(std::stoi(b, nullptr, 16));
+            for (std::string b; hex >> b;)
+                bytes.push_back(std::stoi(b, nullptr, 16));
             e.bytes.emplace_back(number, bytes);
         }
         if (auto k = line.find("; error: "); k != std::string::npos) {

@@ -1,13 +1,14 @@
 // Reading and preparing source lines.
+#include "asm/source.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "asm/assembler.h"
-#include "asm/messages.h"
 #include "asm/failure.h"
-#include "asm/source.h"
+#include "asm/messages.h"
 #include "test_util.h"
 
 namespace vexm::assembler {
@@ -63,11 +64,12 @@ TEST(Comments, FirstSemicolonEndsTheLine) {
 
 TEST(ScanMode, FirstMarkerDecides) {
     const std::vector<std::pair<const char*, int>> cases{
-        {"LDA #5\n", 0},        {"LDA 5\n", 4},      {"LDA 5,I\n", 8},    {"JMP X,R\n", 12},
-        {"LDA 5,X\n", 4},       {"NOT\n", 0},        {"HLT 5,R\n", 0},    {"X: RTS \n", 0},
-        {"LDA 5,R #\n", 12},    {"DB #1,#2\n", 0},   {"\n", 4},           {"NOTE 5\n", 4},
+        {"LDA #5\n", 0},     {"LDA 5\n", 4},    {"LDA 5,I\n", 8}, {"JMP X,R\n", 12},
+        {"LDA 5,X\n", 4},    {"NOT\n", 0},      {"HLT 5,R\n", 0}, {"X: RTS \n", 0},
+        {"LDA 5,R #\n", 12}, {"DB #1,#2\n", 0}, {"\n", 4},        {"NOTE 5\n", 4},
     };
-    for (const auto& [line, mode] : cases) EXPECT_EQ(scan_mode(line), mode) << line;
+    for (const auto& [line, mode] : cases)
+        EXPECT_EQ(scan_mode(line), mode) << line;
 }
 
 TEST(SourceLines, LongLineShiftsLaterLineNumbers) {
@@ -82,7 +84,8 @@ TEST(SourceLines, LongLineShiftsLaterLineNumbers) {
 
 TEST(SourceLines, MoreThanTheRecordStoreHoldsIsReportedOnLine600) {
     std::string source;
-    for (int i = 0; i < 599; ++i) source += "\n";
+    for (int i = 0; i < 599; ++i)
+        source += "\n";
     Assembly a = assemble(source + "HLT\n");
     ASSERT_TRUE(a.error);
     EXPECT_EQ(a.error->line, 600);

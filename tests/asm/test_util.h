@@ -12,7 +12,8 @@ namespace vexm::testing {
 inline std::vector<int> bytes_of_line(const assembler::Assembly& a, int line) {
     std::vector<int> out;
     for (int k = 0; k < 256; ++k)
-        if (a.line_map[static_cast<std::size_t>(k)] == line) out.push_back(a.memory[static_cast<std::size_t>(k)]);
+        if (a.line_map[static_cast<std::size_t>(k)] == line)
+            out.push_back(a.memory[static_cast<std::size_t>(k)]);
     return out;
 }
 

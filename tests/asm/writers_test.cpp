@@ -1,4 +1,6 @@
 // The output files, byte for byte.
+#include "asm/writers.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "asm/assembler.h"
-#include "asm/writers.h"
 
 namespace vexm::assembler {
 namespace {
@@ -26,7 +27,8 @@ const char* const kWorkedExample =
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
+    for (std::string l; std::getline(in, l);)
+        out.push_back(l);
     return out;
 }
 
@@ -42,7 +44,8 @@ TEST(WorkedExample, EveryFile) {
 
     std::vector<std::string> sym{"0", "8", "9", "9", "2", "2", "3", "3", "4", "4", "5", "5", "6", "9"};
     sym.resize(4 + 256, "0");
-    for (const char* s : {"2", "INICIO", "0", "X", "9"}) sym.push_back(s);
+    for (const char* s : {"2", "INICIO", "0", "X", "9"})
+        sym.push_back(s);
     EXPECT_EQ(lines_of(symbol_file_text(a)), sym);
 
     EXPECT_EQ(instruction_listing_text(a),
@@ -53,7 +56,8 @@ TEST(WorkedExample, EveryFile) {
     const auto hex = lines_of(hex_file_text(a));
     ASSERT_EQ(hex.size(), 17u);
     EXPECT_EQ(hex[0], ":100000004409500124098400F005000000000000AC");
-    for (int k = 1; k < 16; ++k) EXPECT_EQ(hex[k].substr(0, 9), ":1000" + std::string(1, "0123456789ABCDEF"[k]) + "000");
+    for (int k = 1; k < 16; ++k)
+        EXPECT_EQ(hex[k].substr(0, 9), ":1000" + std::string(1, "0123456789ABCDEF"[k]) + "000");
     EXPECT_EQ(hex[16], ":00000001FF");
 
     // Three label references are rewritten during the first pass, the JMP first.
@@ -144,7 +148,8 @@ TEST(SymbolPath, ExtensionOfTheFileNameOnly) {
         {"p.x.asm", "p.x.sym"},
         {"noext", "noext.sym"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(symbol_path_for(in), out) << in;
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(symbol_path_for(in), out) << in;
 }
 
 }  // namespace
