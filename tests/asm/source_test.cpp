@@ -114,3 +114,38 @@ TEST(SourceLines, CrLfAndLfAssembleAlike) {
 
 }  // namespace
 }  // namespace vexm::assembler
+
+namespace vexm::assembler {
+namespace {
+
+TEST(Limits, OrgTableHolds256) {
+    std::string source;
+    for (int i = 0; i < 256; ++i) source += "ORG 1\n";
+    EXPECT_FALSE(assemble(source + "HLT\n").error);
+    const Assembly a = assemble(source + "ORG 2\nHLT\n");
+    ASSERT_TRUE(a.error);
+    EXPECT_EQ(a.error->line, 257);
+    EXPECT_EQ(a.error->message, msg::kTooManyOrgs);
+}
+
+TEST(Limits, ReferenceThatOutgrowsTheRecordIsReported) {
+    // Every replacement of A lengthens the line; the line holding the references is the one reported.
+    std::string refs = "A";
+    while (refs.size() < 60) refs += "+A";
+    const Assembly a = assemble("LDA #1\nLDA #" + refs + "\nA: HLT\n");
+    ASSERT_TRUE(a.error);
+    EXPECT_EQ(a.error->line, 2);
+    EXPECT_EQ(a.error->message, msg::kLineTooLong);
+    EXPECT_LE(a.lines[1].size(), 119u);
+}
+
+TEST(Limits, LabelValuesPastTheEndNeverWriteOutsideMemory) {
+    const Assembly a = assemble("ORG 0FFH\nDB #1,#2\nX: HLT\nLDA #X\n");
+    ASSERT_TRUE(a.error);
+    EXPECT_EQ(a.error->line, 2);
+    EXPECT_EQ(a.error->message, msg::kPastEndOfMemory);
+    EXPECT_EQ(a.symbols.at(0).value, 257);
+}
+
+}  // namespace
+}  // namespace vexm::assembler
