@@ -1,0 +1,138 @@
+// The batch runner as a process: its command line, output lines and exit statuses.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "sim_test_util.h"
+
+namespace vexm::sim {
+namespace {
+
+using testing::bytes_of;
+using testing::ScratchDir;
+
+struct Outcome {
+    int status = -1;
+    std::vector<std::string> out;
+    std::string err;
+};
+
+std::vector<std::string> lines_of(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class Vexmrun : public ::testing::Test {
+protected:
+    // Runs vexmrun with `args` (each quoted for the shell) and collects its output.
+    Outcome run(const std::vector<std::string>& args) const {
+        std::string command = std::string("'") + VEXMRUN_PATH + "'";
+        for (const std::string& a : args) command += " '" + a + "'";
+        command += " >'" + dir.file("out") + "' 2>'" + dir.file("err") + "' </dev/null";
+        const int raw = std::system(command.c_str());
+        Outcome o;
+        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        o.out = lines_of(dir.file("out"));
+        std::ifstream err(dir.file("err"));
+        std::stringstream s;
+        s << err.rdbuf();
+        o.err = s.str();
+        return o;
+    }
+
+    // 00 LDA #07, 02 ADD X, 04 STA X, 06 HLT, 07 X = 03
+    std::string halting() const {
+        std::string sym = "0\n6\n7\n7\n";
+        const int lines[7] = {2, 2, 3, 3, 4, 4, 5};
+        for (int a = 0; a < 256; ++a) sym += std::to_string(a < 7 ? lines[a] : 0) + "\n";
+        sym += "2\nX\n7\nFIM\n6\n";
+        dir.write("h.sym", sym);
+        return dir.write("h.vxm", bytes_of({0x40, 0x07, 0x54, 0x07, 0x24, 0x07, 0xF0, 0x03, 0x00}));
+    }
+
+    ScratchDir dir;
+};
+
+TEST_F(Vexmrun, HaltingProgramPrintsTheSummaryAndExitsZero) {
+    const Outcome o = run({halting()});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, std::vector<std::string>{
+                         "AC=0A PC=06 RS=00 MAR=06 MDR=F0 IR=F0 C=0 N=0 Z=0 V=0 STEPS=4 HALTED=1"});
+    EXPECT_EQ(o.err, "");
+}
+
+TEST_F(Vexmrun, TraceDumpAndVars) {
+    const Outcome o = run({"--trace", "--dump", "--vars", halting()});
+    EXPECT_EQ(o.status, 0);
+    ASSERT_EQ(o.out.size(), 4u + 1u + 16u + 2u);
+    EXPECT_EQ(o.out[0], "AC=07 PC=02 RS=00 MAR=01 MDR=07 IR=40 C=0 N=0 Z=0 V=0");
+    EXPECT_EQ(o.out[2], "AC=0A PC=06 RS=00 MAR=07 MDR=0A IR=24 C=0 N=0 Z=0 V=0");
+    EXPECT_EQ(o.out[3], "AC=0A PC=06 RS=00 MAR=06 MDR=F0 IR=F0 C=0 N=0 Z=0 V=0");
+    EXPECT_EQ(o.out[4], "AC=0A PC=06 RS=00 MAR=06 MDR=F0 IR=F0 C=0 N=0 Z=0 V=0 STEPS=4 HALTED=1");
+    EXPECT_EQ(o.out[5], "00: 40 07 54 07 24 07 F0 0A 00 00 00 00 00 00 00 00");
+    EXPECT_EQ(o.out[6], "10: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+    EXPECT_EQ(o.out[20], "F0: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+    EXPECT_EQ(o.out[21], "X=0A @07");
+    EXPECT_EQ(o.out[22], "FIM=F0 @06");
+}
+
+TEST_F(Vexmrun, StepLimitEndsTheRunWithStatusThree) {
+    const std::string path = dir.write("loop.vxm", bytes_of({0x80, 0x00}));  // JMP 00, no symbol file
+    Outcome o = run({"--max-steps", "5", path});
+    EXPECT_EQ(o.status, 3);
+    EXPECT_EQ(o.out, std::vector<std::string>{
+                         "AC=00 PC=00 RS=00 MAR=01 MDR=00 IR=80 C=0 N=0 Z=0 V=0 STEPS=5 HALTED=0"});
+    o = run({path});
+    EXPECT_EQ(o.status, 3);
+    ASSERT_EQ(o.out.size(), 1u);
+    EXPECT_NE(o.out[0].find(" STEPS=100000 HALTED=0"), std::string::npos);
+    o = run({"--max-steps", "0", "--trace", path});
+    EXPECT_EQ(o.status, 3);
+    EXPECT_EQ(o.out.size(), 1u);
+}
+
+TEST_F(Vexmrun, UpdateAllRunsTheRebuiltDecoding) {
+    // 00 LDA #0, 02 STA 06, 04 NOT, 05 NOT, 06 LDA #33h, 08 HLT
+    const std::string path = dir.write("s.vxm", bytes_of({0x40, 0x00, 0x24, 0x06, 0x00, 0x00, 0x40, 0x33, 0xF0}));
+    const Outcome only_address = run({path});
+    EXPECT_EQ(only_address.status, 0);
+    EXPECT_EQ(only_address.out.at(0).substr(0, 11), "AC=33 PC=08");
+    const Outcome update_all = run({"--update-all", path});
+    EXPECT_EQ(update_all.status, 0);
+    EXPECT_EQ(update_all.out.at(0).substr(0, 11), "AC=00 PC=F0");
+}
+
+TEST_F(Vexmrun, UnreadableProgramExitsOne) {
+    for (const std::string& path : {dir.file("missing.vxm"), dir.file("")}) {
+        const Outcome o = run({path});
+        EXPECT_EQ(o.status, 1) << path;
+        EXPECT_TRUE(o.out.empty());
+        EXPECT_NE(o.err.find("cannot read"), std::string::npos);
+    }
+}
+
+TEST_F(Vexmrun, BadCommandLinesExitTwoWithUsage) {
+    const std::string path = halting();
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--frobnicate", path},
+        {"--max-steps"},
+        {"--max-steps", "abc", path},
+        {"--max-steps", "-1", path},
+        {"--max-steps", "12x", path},
+        {path, path},
+    };
+    for (const auto& args : cases) {
+        const Outcome o = run(args);
+        EXPECT_EQ(o.status, 2) << ::testing::PrintToString(args);
+        EXPECT_TRUE(o.out.empty());
+        EXPECT_NE(o.err.find("usage: vexmrun"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace vexm::sim
