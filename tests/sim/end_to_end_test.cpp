@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 
 #include "asm/assembler.h"
@@ -189,33 +188,55 @@ TEST(EndToEnd, WorkedExampleLoadsWithItsSourceLinesAndData) {
     EXPECT_FALSE(sim.halted);
 }
 
-// The teaching programs in examples/: each assembles, loads and halts. Known results are checked too.
-std::vector<std::string> example_files() {
+// The teaching programs in examples/: each assembles, loads and halts with its documented result.
+std::string read_example(const std::string& file) {
+    std::ifstream in(std::string(VEXM_EXAMPLES_DIR) + "/" + file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct ExampleResult {
+    const char* file;
+    std::vector<std::pair<std::string, int>> variables;
+    int AC;
+    int Z;
+};
+
+const ExampleResult kExampleResults[] = {
+    {"multiplica.asm", {{"X", 6}, {"Y", 7}, {"P", 42}, {"CONT", 0}}, 0x00, 1},
+    {"relativo.asm", {{"TOTAL", 55}, {"CONT", 0}}, 0x00, 1},
+    {"soma.asm", {{"A", 12}, {"B", 30}, {"C", 42}}, 42, 0},
+    {"subrotina.asm", {{"N", 20}, {"R", 42}, {"TEMP", 21}}, 42, 0},
+    {"tabela.asm", {{"SOMA", 24}, {"CONT", 0}}, 0x00, 1},
+};
+
+TEST(Examples, EveryExampleHaltsWithItsResult) {
     std::vector<std::string> files;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(VEXM_EXAMPLES_DIR, ec)) {
         if (entry.path().extension() == ".asm") files.push_back(entry.path().filename().string());
     }
     std::sort(files.begin(), files.end());
-    return files;
-}
-
-TEST(Examples, AssembleLoadAndHalt) {
-    const auto files = example_files();
-    if (files.empty()) GTEST_SKIP() << "no examples in " << VEXM_EXAMPLES_DIR;
+    ASSERT_FALSE(files.empty()) << "no examples in " << VEXM_EXAMPLES_DIR;
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
-        std::ifstream in(std::string(VEXM_EXAMPLES_DIR) + "/" + file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
         ScratchDir dir;
-        const std::string stem = file.substr(0, file.size() - 4);
-        const std::string path = assemble_to(dir, stem, text.str());
+        const std::string path = assemble_to(dir, file.substr(0, file.size() - 4), read_example(file));
         if (path.empty()) continue;
         Simulator sim;
         ASSERT_EQ(sim.open(path), LoadStatus::Loaded);
-        sim.run_quiet(Simulator::kRunMaxLimit);
+        sim.run_max();
         EXPECT_TRUE(sim.halted);
+        const auto known = std::find_if(std::begin(kExampleResults), std::end(kExampleResults),
+                                        [&](const ExampleResult& r) { return file == r.file; });
+        if (known == std::end(kExampleResults)) {
+            ADD_FAILURE() << "add the expected result of " << file << " to kExampleResults";
+            continue;
+        }
+        for (const auto& [name, value] : known->variables) EXPECT_EQ(variable(sim, name), value) << name;
+        EXPECT_EQ(sim.state.AC, known->AC);
+        EXPECT_EQ(sim.state.Z, known->Z);
     }
 }
 
