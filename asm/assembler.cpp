@@ -39,17 +39,6 @@ bool starts_with_at(const std::string& s, std::size_t p, std::string_view word) 
     return true;
 }
 
-enum class Section { None, Code, EndCode, Data, EndData };
-
-Section section_at(const std::string& s, std::size_t p) {
-    if (s[p] != '.') return Section::None;
-    if (starts_with_at(s, p, ".CODE")) return Section::Code;
-    if (starts_with_at(s, p, ".ENDCODE")) return Section::EndCode;
-    if (starts_with_at(s, p, ".DATA")) return Section::Data;
-    if (starts_with_at(s, p, ".ENDDATA")) return Section::EndData;
-    return Section::None;
-}
-
 // Letters that can start a mnemonic or ORG: every other position of a line is passed over at once.
 bool may_start_mnemonic(char c) {
     switch (c) {
@@ -115,12 +104,14 @@ class Passes {
 
   private:
     int last_line() const { return static_cast<int>(lines_.size()); }
+    bool section_mark(const std::string& s, std::size_t p, int location);
     void define_label(std::size_t i, std::size_t p, int location);
     void replace_references(const std::string& name, int value);
     void index_tokens();
     void add_token(const std::string& token, int line_index);
     void place(int location, int byte, int line, const std::string* text);
-    int operand(const std::string& s, std::size_t from, int mode, int location, int line) const;
+    int operand_instruction(const std::string& s, std::size_t from, std::uint8_t base, int mode, int location,
+                            int line);
     int data_values(const std::string& s, std::size_t from, int location, int line);
 
     Assembly& a_;
@@ -208,6 +199,22 @@ void Passes::define_label(std::size_t i, std::size_t p, int location) {
     replace_references(name, location);
 }
 
+// Records a section mark at position p; false when no section directive starts there.
+bool Passes::section_mark(const std::string& s, std::size_t p, int location) {
+    if (s[p] != '.') return false;
+    if (starts_with_at(s, p, ".CODE"))
+        a_.marks.code_start = location;
+    else if (starts_with_at(s, p, ".ENDCODE"))
+        a_.marks.code_end = location;
+    else if (starts_with_at(s, p, ".DATA"))
+        a_.marks.data_start = location;
+    else if (starts_with_at(s, p, ".ENDDATA"))
+        a_.marks.data_end = location;
+    else
+        return false;
+    return true;
+}
+
 void Passes::first_pass() {
     index_tokens();
     int location = 0;
@@ -215,34 +222,17 @@ void Passes::first_pass() {
         const int line = static_cast<int>(i) + 1;
         bool finished = false;
         for (std::size_t p = 0; p < lines_[i].size() && !finished; ++p) {
+            // Defining a label rewrites lines, this one included.
             std::string& s = lines_[i];
             if (s[p] == ':') {
                 define_label(i, p, location);
                 continue;
             }
-            if (s[p] != '.' && !may_start_mnemonic(s[p])) continue;
-            finished = true;
-            switch (section_at(s, p)) {
-                case Section::Code:
-                    a_.marks.code_start = location;
-                    break;
-                case Section::EndCode:
-                    a_.marks.code_end = location;
-                    break;
-                case Section::Data:
-                    a_.marks.data_start = location;
-                    break;
-                case Section::EndData:
-                    a_.marks.data_end = location;
-                    break;
-                case Section::None:
-                    finished = false;
-                    break;
-            }
-            if (finished) {
+            if (section_mark(s, p, location)) {
                 s.assign(1, '\n');
                 break;
             }
+            if (!may_start_mnemonic(s[p])) continue;
             finished = true;
             if (mnemonic_at(s, p, Group::Implied, true)) {
                 location += 1;
@@ -255,16 +245,16 @@ void Passes::first_pass() {
                 if (q >= s.size()) fail(line, msg::kMissingOperand);
                 location = evaluate_operand(std::string_view(s).substr(q), false, location, line);
             } else if (const auto* m = mnemonic_at(s, p, Group::Operand2, true)) {
-                if (m->group == Group::Data)
-                    location +=
-                        1 + static_cast<int>(std::count(s.begin() + static_cast<long>(p), s.end(), ','));
-                else
-                    location += 2;
+                location +=
+                    m->group == Group::Data
+                        ? 1 + static_cast<int>(std::count(s.begin() + static_cast<long>(p), s.end(), ','))
+                        : 2;
             } else {
                 finished = false;
             }
         }
         const std::string& s = lines_[i];
+        // A section line is empty now, so it passes the check below.
         if (!finished && line != last_line() && s.size() > 2 && s[0] != ' ')
             fail(line, msg::kInvalidInstruction);
     }
@@ -279,9 +269,12 @@ void Passes::place(int location, int byte, int line, const std::string* text) {
     if (text) a_.listing_text[k] = *text;
 }
 
-// The operand starts at the first "#", digit, "-" or "(" after the mnemonic. A name skipped on the way
-// there is one that no label declared ("LDA X1" must not assemble as "LDA 1").
-int Passes::operand(const std::string& s, std::size_t from, int mode, int location, int line) const {
+// Places the opcode and the operand byte; returns the next location. The operand starts at the first "#",
+// digit, "-" or "(" after the mnemonic. A name skipped on the way there is one that no label declared
+// ("LDA X1" must not assemble as "LDA 1").
+int Passes::operand_instruction(const std::string& s, std::size_t from, std::uint8_t base, int mode,
+                                int location, int line) {
+    place(location++, base + mode, line, &s);
     bool skipped_name = false;
     std::size_t q = from;
     for (; q < s.size(); ++q) {
@@ -292,7 +285,9 @@ int Passes::operand(const std::string& s, std::size_t from, int mode, int locati
     if (q >= s.size()) fail(line, msg::kMissingOperand);
     if (skipped_name) fail(line, msg::kUndeclared);
     if (s[q] == '#') ++q;
-    return evaluate_operand(std::string_view(s).substr(q), mode == 12, location, line);
+    place(location, evaluate_operand(std::string_view(s).substr(q), mode == 12, location, line), line,
+          nullptr);
+    return location + 1;
 }
 
 // DB: one value per ","-separated item, each starting at its "#". Taking only the first "#" of an item
@@ -322,16 +317,13 @@ void Passes::second_pass() {
         const int line = static_cast<int>(i) + 1;
         const std::string& s = lines_[i];
         const int mode = a_.modes[i];
-        bool finished = true;
         std::size_t p = 0;
         for (; p < s.size(); ++p) {
             if (!may_start_mnemonic(s[p])) continue;
             if (const auto* m = mnemonic_at(s, p, Group::Implied, false)) {
                 place(location++, m->base, line, &s);
             } else if (const auto* m3 = mnemonic_at(s, p, Group::Operand3, false)) {
-                place(location++, m3->base + mode, line, &s);
-                place(location, operand(s, p + 3, mode, location, line), line, nullptr);
-                ++location;
+                location = operand_instruction(s, p + 3, m3->base, mode, location, line);
             } else if (starts_with_at(s, p, "ORG")) {
                 std::size_t q = p + 3;
                 while (q < s.size() && !is_digit(s[q]) && s[q] != '-' && s[q] != '(')
@@ -347,20 +339,16 @@ void Passes::second_pass() {
                 jump.origin = location;
                 ++orgs;
             } else if (const auto* m2 = mnemonic_at(s, p, Group::Operand2, false)) {
-                if (m2->group == Group::Data) {
+                if (m2->group == Group::Data)
                     location = data_values(s, p + 2, location, line);
-                } else {
-                    place(location++, m2->base + mode, line, &s);
-                    place(location, operand(s, p + 2, mode, location, line), line, nullptr);
-                    ++location;
-                }
+                else
+                    location = operand_instruction(s, p + 2, m2->base, mode, location, line);
             } else {
                 continue;
             }
             break;
         }
-        if (p >= s.size()) finished = false;
-        if (!finished && line != last_line() && s.size() > 2) fail(line, msg::kInvalidInstruction);
+        if (p >= s.size() && line != last_line() && s.size() > 2) fail(line, msg::kInvalidInstruction);
     }
     high = std::max(high, location);
 }

@@ -1,2 +1,0 @@
-Loop:   LDA #1
-LOOP:   HLT     ; error: Label ja declarado.

@@ -1,3 +1,0 @@
-        LDA #1
-        FOO BAR         ; error: Instrucao invalida.
-        HLT

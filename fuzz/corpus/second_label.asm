@@ -1,2 +1,0 @@
-A: B: HLT               ; error: Instrucao invalida.
-HLT
