@@ -113,19 +113,45 @@ class Passes {
     int operand_instruction(const std::string& s, std::size_t from, std::uint8_t base, int mode, int location,
                             int line);
     int data_values(const std::string& s, std::size_t from, int location, int line);
+    std::vector<int> candidate_lines(const std::string& name) const;
 
     Assembly& a_;
     std::vector<std::string>& lines_;
-    // Which lines hold each name-like token. Symbol resolution rewrites the text of every line that
-    // refers to a label; the index keeps that from searching every line for every label. It only needs
-    // to be a superset: each candidate line is still searched exactly.
-    std::unordered_map<std::string, std::vector<int>> token_lines_;
+    // Which lines hold each name-like token, as (hash of the token, line) pairs. Symbol resolution
+    // rewrites the text of every line that refers to a label; the index keeps it from searching every
+    // line for every label. It only needs to be a superset (a hash may collide): each candidate line is
+    // still searched exactly. `token_lines_` is sorted once; tokens that rewriting brings in later go to
+    // `added_tokens_`.
+    std::vector<std::pair<std::uint64_t, int>> token_lines_;
+    std::unordered_multimap<std::uint64_t, int> added_tokens_;
     std::unordered_map<std::string, int> symbol_index_;
 };
 
+std::uint64_t token_hash(std::string_view token) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : token)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+}
+
 void Passes::add_token(const std::string& token, int line_index) {
-    auto& v = token_lines_[token];
-    if (v.empty() || v.back() != line_index) v.push_back(line_index);
+    added_tokens_.emplace(token_hash(token), line_index);
+}
+
+std::vector<int> Passes::candidate_lines(const std::string& name) const {
+    const std::uint64_t h = token_hash(name);
+    std::vector<int> lines;
+    auto it = std::lower_bound(token_lines_.begin(), token_lines_.end(), std::make_pair(h, 0));
+    for (; it != token_lines_.end() && it->first == h; ++it)
+        lines.push_back(it->second);
+    const auto [from, to] = added_tokens_.equal_range(h);
+    for (auto a = from; a != to; ++a)
+        lines.push_back(a->second);
+    if (from != to) {
+        std::sort(lines.begin(), lines.end());
+        lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    }
+    return lines;
 }
 
 void Passes::index_tokens() {
@@ -140,18 +166,21 @@ void Passes::index_tokens() {
             const std::size_t from = k;
             while (k < s.size() && is_name_char(s[k]))
                 ++k;
-            add_token(s.substr(from, k - from), i);
+            const std::pair<std::uint64_t, int> entry(token_hash(std::string_view(s).substr(from, k - from)),
+                                                      i);
+            if (token_lines_.empty() || token_lines_.back() != entry) token_lines_.push_back(entry);
         }
     }
+    std::sort(token_lines_.begin(), token_lines_.end());
+    token_lines_.erase(std::unique(token_lines_.begin(), token_lines_.end()), token_lines_.end());
+    symbol_index_.reserve(lines_.size());
 }
 
 void Passes::replace_references(const std::string& name, int value) {
-    const auto found = token_lines_.find(name);
-    if (found == token_lines_.end()) return;
+    const std::vector<int> candidates = candidate_lines(name);
+    if (candidates.empty()) return;
     const std::string replacement = reference_text(value);
     const std::string new_token = replacement.substr(1);
-    // Copy: rewriting a line may add to the index.
-    const std::vector<int> candidates = found->second;
     for (int li : candidates) {
         std::string& s = lines_[static_cast<std::size_t>(li)];
         for (;;) {

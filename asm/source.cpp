@@ -11,18 +11,20 @@ std::vector<std::string> read_records(std::string_view bytes, std::size_t max_re
     std::size_t i = 0;
     const std::size_t n = bytes.size();
     while (i < n && records.size() < max_records) {
-        std::string record;
-        record.reserve(kReadChunk);
+        char record[kReadChunk];
+        std::size_t length = 0;    // characters read into the record
+        std::size_t text_end = 0;  // where its text ends: at the first zero byte
         bool ended_at_zero = false;
-        while (i < n && record.size() < kReadChunk - 1) {
+        while (i < n && length < kReadChunk - 1) {
             char c = bytes[i++];
             // A text-mode read hands CR LF over as a single line end.
             if (c == '\r' && i < n && bytes[i] == '\n') c = bytes[i++];
             if (c == '\0') ended_at_zero = true;
-            if (!ended_at_zero) record.push_back(c);
+            record[length++] = c;
+            if (!ended_at_zero) text_end = length;
             if (c == '\n') break;
         }
-        records.push_back(std::move(record));
+        records.emplace_back(record, text_end);
     }
     return records;
 }
@@ -53,16 +55,17 @@ bool label_stands_alone(const std::string& s, std::size_t& colon) {
 
 void normalise(std::vector<std::string>& lines) {
     for (auto& s : lines)
-        for (auto& c : s)
+        for (auto& c : s) {
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            // Tabs become blanks after the line end is settled; no tab is ever a letter.
+            if (c == '\t') c = ' ';
+        }
     if (!lines.empty() && (lines.back().empty() || lines.back().back() != '\n')) {
         if (lines.back().size() >= static_cast<std::size_t>(kMaxText))
             fail(static_cast<int>(lines.size()), msg::kLineTooLong);
         lines.back().push_back('\n');
     }
     for (auto& s : lines) {
-        for (auto& c : s)
-            if (c == '\t') c = ' ';
         const auto first = s.find_first_not_of(' ');
         s.erase(0, first == std::string::npos ? s.size() : first);
     }
