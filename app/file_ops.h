@@ -1,0 +1,22 @@
+// File operations of the program's small files: bounded reads of regular files only, and whole-file
+// writes that replace the old file only once the new one is complete.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vexm::app {
+
+// At most `max_bytes` of the file (the rest is ignored); nothing when the path is not a readable regular
+// file (a missing file, a directory, a FIFO, a device).
+std::optional<std::string> read_file_bounded(const std::string& path, std::size_t max_bytes);
+
+// Writes `bytes` to a temporary file beside `path` and renames it over `path`. On any short write or error
+// the temporary file is removed, `path` is left as it was and the result is false.
+bool write_file_replacing(const std::string& path, std::string_view bytes);
+
+bool file_exists(const std::string& path);
+bool delete_file(const std::string& path);
+
+}  // namespace vexm::app

@@ -1,0 +1,45 @@
+#include "app/paths.h"
+
+#include "app/text_lines.h"
+
+namespace vexm::app {
+
+std::string replace_last_chars(std::string_view path, std::size_t count, std::string_view replacement) {
+    std::string out(path.substr(0, path.size() >= count ? path.size() - count : 0));
+    out.append(replacement);
+    return out;
+}
+
+std::string source_path_of(std::string_view object_path) {
+    return replace_last_chars(object_path, 3, "asm");
+}
+
+std::string file_name_after_separator(std::string_view path) {
+    const std::size_t sep = path.find_last_of("\\/");
+    return sep == std::string_view::npos ? std::string() : std::string(path.substr(sep + 1));
+}
+
+std::string simulator_title(std::string_view object_path) {
+    std::string title = "Simulador";
+    if (!object_path.empty()) title += " - " + file_name_after_separator(object_path);
+    return title;
+}
+
+std::string qt_name_filter(std::string_view filter) {
+    std::string out;
+    bool description = true;
+    while (true) {
+        const std::size_t bar = filter.find('|');
+        const std::string_view part = filter.substr(0, bar);
+        if (description) {
+            if (!out.empty()) out += ";;";
+            out.append(part);
+        }
+        description = !description;
+        if (bar == std::string_view::npos) break;
+        filter.remove_prefix(bar + 1);
+    }
+    return out;
+}
+
+}  // namespace vexm::app

@@ -1,0 +1,27 @@
+// Path rules of the Simulator window: derived paths replace a path's last characters, and the window
+// title shows the name after the last directory separator ("\" or "/").
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vexm::app {
+
+// `path` without its last `count` characters, followed by `replacement` (only `replacement` when the path
+// is shorter).
+std::string replace_last_chars(std::string_view path, std::size_t count, std::string_view replacement);
+
+// The source that goes with an object file: "C:\p\soma.vxm" gives "C:\p\soma.asm".
+std::string source_path_of(std::string_view object_path);
+
+// Everything after the last separator; empty when the path has none.
+std::string file_name_after_separator(std::string_view path);
+
+// The Simulator's caption: "Simulador", then " - " and the current file's name once one is loaded.
+std::string simulator_title(std::string_view object_path);
+
+// An open-dialog filter in "Description|pattern|Description|pattern" form as a Qt name filter list
+// ("Description (pattern);;..."): the description already names the pattern, so it is kept as it is.
+std::string qt_name_filter(std::string_view filter);
+
+}  // namespace vexm::app
