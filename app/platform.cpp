@@ -1,0 +1,65 @@
+#include "app/platform.h"
+
+#include <thread>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace vexm::app {
+namespace {
+
+std::string& override_dir() {
+    static std::string dir;
+    return dir;
+}
+
+std::string to_std(const QString& s) { return QFile::encodeName(s).toStdString(); }
+
+bool writable_dir(const QString& dir) {
+    const QFileInfo info(dir);
+    return info.isDir() && info.isWritable();
+}
+
+}  // namespace
+
+std::string executable_dir() {
+    if (QCoreApplication::instance()) return to_std(QCoreApplication::applicationDirPath());
+    return to_std(QDir::currentPath());
+}
+
+std::string program_dir() {
+    if (!override_dir().empty()) return override_dir();
+    const QString home = qEnvironmentVariable("VEXMSIM_HOME");
+    if (!home.isEmpty()) return to_std(home);
+    const QString exe = QFile::decodeName(executable_dir().c_str());
+    if (writable_dir(exe)) return to_std(exe);
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (!user.isEmpty() && QDir().mkpath(user)) return to_std(user);
+    return to_std(exe);
+}
+
+std::string program_file(std::string_view name) {
+    std::string dir = program_dir();
+    if (!dir.empty() && dir.back() != '/') dir.push_back('/');
+    dir.append(name);
+    return dir;
+}
+
+void set_program_dir_override(std::string dir) { override_dir() = std::move(dir); }
+
+void pump_events() { QCoreApplication::processEvents(); }
+
+void RunPacer::operator()() {
+    QCoreApplication::processEvents();
+    const auto now = Clock::now();
+    // Behind the pace (work took longer, or a new run after a pause): start counting from now, so that no
+    // credit piles up and no burst of unpaced passes follows.
+    if (due_ < now - std::chrono::milliseconds(2)) due_ = now;
+    due_ += pass_time_;
+    if (due_ - now >= std::chrono::milliseconds(1)) std::this_thread::sleep_until(due_);
+}
+
+}  // namespace vexm::app

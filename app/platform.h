@@ -1,0 +1,41 @@
+// The platform layer of vexmsim: where the program's own files live, the event pump, and the pacing of
+// Run's delay.
+//
+// How to use: `program_file("fcache.dat")` is the path to read or write such a file. The directory is, in
+// this order: the one set with `set_program_dir_override` (tests), the environment variable VEXMSIM_HOME,
+// the directory of the running executable when it is writable, else a per-user data directory (an
+// installed copy in a read-only place keeps its settings per user). `executable_dir()` is where the
+// program's companion executables are found.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace vexm::app {
+
+std::string executable_dir();
+std::string program_dir();
+std::string program_file(std::string_view name);
+void set_program_dir_override(std::string dir);  // empty: back to the normal rule
+
+// Lets the windows handle whatever events are waiting; returns at once when none are.
+void pump_events();
+
+// One pass of Run's delay: handle pending events, then pause so that the passes keep to a steady pace of
+// `pass_time` each. The pause is taken in slices of at least a millisecond (the system's sleep is coarse),
+// and time spent on work counts towards it, so a short delay costs no more than the work itself.
+class RunPacer {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::microseconds kPassTime{20};
+
+    explicit RunPacer(std::chrono::nanoseconds pass_time = kPassTime) : pass_time_(pass_time) {}
+    void operator()();
+
+private:
+    std::chrono::nanoseconds pass_time_;
+    Clock::time_point due_{};
+};
+
+}  // namespace vexm::app
