@@ -1,0 +1,614 @@
+#include "sim/window/form1.h"
+
+#include <algorithm>
+#include <exception>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTableWidget>
+
+#include "app/file_ops.h"
+#include "app/paths.h"
+#include "app/platform.h"
+#include "app/program_values.h"
+#include "app/settings_file.h"
+#include "sim/window/form2.h"
+#include "sim/window/memory_list_model.h"
+
+namespace vexm::simwin {
+namespace {
+
+// The window was designed in twips; at 96 dpi fifteen of them make a pixel.
+constexpr int px(int twips) { return (twips + 7) / 15; }
+
+void place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+// "Courier New" where it exists, else the system's fixed-pitch font, at the same size.
+QFont fixed_font(qreal point_size) {
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setPointSizeF(point_size);
+    if (!QFontInfo(f).fixedPitch()) {
+        f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        f.setPointSizeF(point_size);
+    }
+    return f;
+}
+
+// A push button whose caption wraps onto a second line when it is wider than the button ("Hardware
+// Reset" on a 65-pixel button), as the designed captions expect.
+class WrapButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        opt.text.clear();
+        p.drawControl(QStyle::CE_PushButton, opt);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        p.drawText(rect().adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
+                   text());
+    }
+};
+
+// No exception may leave a handler into the event loop: report it and go on.
+template <typename F>
+void guarded(F&& f) noexcept {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        qWarning("vexmsim: %s", e.what());
+    } catch (...) {
+        qWarning("vexmsim: unexpected failure");
+    }
+}
+
+QString from_path(const std::string& path) { return QFile::decodeName(path.c_str()); }
+std::string to_path(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString menu_text(const std::string& caption) {
+    return QString::fromStdString(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+}  // namespace
+
+QString Form1::unreadable_file_message(const QString& path) {
+    return QStringLiteral("Não foi possível abrir o arquivo:\n%1").arg(path);
+}
+
+Form1::Form1(EditorLink& editor, app::Prompts& prompts, QWidget* parent)
+    : QMainWindow(parent),
+      editor_(editor),
+      prompts_(prompts),
+      end_program_([] { QCoreApplication::exit(0); }),
+      run_pump_(app::RunPacer{}) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromStdString(app::simulator_title({})));
+    sim_.set_display(this);
+    build_controls();
+    build_menus();
+    read_settings();
+}
+
+Form1::~Form1() {
+    sim_.set_display(nullptr);
+    // The lists read their text from the simulator's view: take them down while it still exists.
+    delete takeCentralWidget();
+    delete mem_model_;
+    delete memhex_model_;
+}
+
+void Form1::build_controls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(px(9060), px(5880));
+    QFont form_font = client->font();
+    form_font.setPointSizeF(8);
+    client->setFont(form_font);
+    setCentralWidget(client);
+
+    auto frame = [](QWidget* parent, const char* name, const QString& title) {
+        auto* f = new QGroupBox(title, parent);
+        f->setObjectName(QLatin1String(name));
+        return f;
+    };
+    auto label = [](QWidget* parent, const char* name, const QString& text) {
+        auto* l = new QLabel(text, parent);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+
+    // Memory.
+    auto* frame3 = frame(client, "Frame3", QStringLiteral("Memória"));
+    place(frame3, 240, 240, 3855, 4395);
+    const QFont list_font = fixed_font(8);
+    auto make_list = [&](const char* name, MemoryListModel::Which which, MemoryListModel*& model) {
+        auto* list = new QListView(frame3);
+        list->setObjectName(QLatin1String(name));
+        model = new MemoryListModel(sim_.view(), which, this);
+        list->setModel(model);
+        list->setUniformItemSizes(true);
+        list->setFont(list_font);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+        list->setTextElideMode(Qt::ElideNone);
+        return list;
+    };
+    mem_l_ = make_list("mem_l", MemoryListModel::Which::Disassembly, mem_model_);
+    place(mem_l_, 300, 420, 1995, 3630);
+    memhex_l_ = make_list("memhex_l", MemoryListModel::Which::Bytes, memhex_model_);
+    place(memhex_l_, 2400, 420, 1155, 3630);
+    memhex_l_->viewport()->installEventFilter(this);
+
+    // The two lists keep the same line selected and the same first visible line.
+    auto follow = [this](QListView* other, MemoryListModel* model) {
+        return [this, other, model](const QModelIndex& current) {
+            if (current.isValid() && other->currentIndex().row() != current.row()) {
+                other->setCurrentIndex(model->index(current.row()));
+            }
+        };
+    };
+    connect(mem_l_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            follow(memhex_l_, memhex_model_));
+    connect(memhex_l_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            follow(mem_l_, mem_model_));
+    connect(mem_l_->verticalScrollBar(), &QScrollBar::valueChanged, memhex_l_->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(memhex_l_->verticalScrollBar(), &QScrollBar::valueChanged, mem_l_->verticalScrollBar(),
+            &QScrollBar::setValue);
+
+    // Registers.
+    auto* frame1 = frame(client, "Frame1", QStringLiteral("Registradores"));
+    place(frame1, 4620, 120, 1755, 3015);
+    struct RegisterPlace {
+        const char* box;
+        const char* caption;
+        int label_left;
+        sim::Register reg;
+    };
+    constexpr RegisterPlace registers[] = {
+        {"ac_t", "AC", 420, sim::Register::AC},    {"pc_t", "PC", 420, sim::Register::PC},
+        {"rs_t", "RS", 420, sim::Register::RS},    {"mar_t", "MAR", 240, sim::Register::MAR},
+        {"mdr_t", "MDR", 240, sim::Register::MDR}, {"ir_t", "IR", 420, sim::Register::IR},
+    };
+    for (std::size_t i = 0; i < std::size(registers); ++i) {
+        const RegisterPlace& r = registers[i];
+        const int top = 300 + 420 * static_cast<int>(i);
+        auto* l = label(frame1, "", QLatin1String(r.caption));
+        l->setObjectName(QStringLiteral("label_") + QLatin1String(r.box));
+        place(l, r.label_left, top + 60, 375, 255);
+        auto* box = new QLineEdit(frame1);
+        box->setObjectName(QLatin1String(r.box));
+        place(box, 840, top, 675, 285);
+        const sim::Register reg = r.reg;
+        connect(box, &QLineEdit::textChanged, this, [this, reg](const QString& text) {
+            // The window's own writes show the register's value, so they leave it as it is.
+            if (writing_boxes_) return;
+            guarded([&] {
+                const QByteArray bytes = text.toLatin1();
+                sim_.set_register_text(reg, std::string_view(bytes.constData(), bytes.size()));
+            });
+        });
+        reg_boxes_[i] = box;
+    }
+
+    // Flags.
+    auto* frame2 = frame(client, "Frame2", QStringLiteral("Flags"));
+    place(frame2, 4620, 3180, 1575, 1455);
+    struct FlagPlace {
+        const char* box;
+        const char* caption;
+        int top;
+        sim::Flag flag;
+    };
+    constexpr FlagPlace flags[] = {{"c_t", "C", 255, sim::Flag::C},
+                                   {"n_t", "N", 570, sim::Flag::N},
+                                   {"z_t", "Z", 870, sim::Flag::Z},
+                                   {"v_t", "V", 1155, sim::Flag::V}};
+    for (std::size_t i = 0; i < std::size(flags); ++i) {
+        auto* box = new QCheckBox(QLatin1String(flags[i].caption), frame2);
+        box->setObjectName(QLatin1String(flags[i].box));
+        place(box, 540, flags[i].top, 495, 255);
+        const sim::Flag flag = flags[i].flag;
+        connect(box, &QCheckBox::clicked, this, [this, flag](bool on) { guarded([&] { sim_.set_flag(flag, on); }); });
+        flag_boxes_[i] = box;
+    }
+
+    // Variables: the grid's fixed first row is the header.
+    auto* frame4 = frame(client, "Frame4", QStringLiteral("Variáveis"));
+    place(frame4, 6480, 240, 2535, 4455);
+    g_vars_ = new QTableWidget(1, 3, frame4);
+    g_vars_->setObjectName(QStringLiteral("g_vars"));
+    place(g_vars_, 105, 225, 2295, 3975);
+    g_vars_->verticalHeader()->hide();
+    g_vars_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    g_vars_->verticalHeader()->setDefaultSectionSize(16);
+    g_vars_->horizontalHeader()->setMinimumSectionSize(0);
+    g_vars_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    g_vars_->horizontalHeader()->setFixedHeight(18);
+    g_vars_->horizontalHeader()->setHighlightSections(false);
+    // The designed columns are narrow ("Val" in 20 pixels): headers without padding keep their text whole.
+    g_vars_->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { padding: 0px; }"));
+    g_vars_->setHorizontalHeaderLabels({QString(), QString(), QString()});
+    g_vars_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g_vars_->setSelectionMode(QAbstractItemView::NoSelection);
+    g_vars_->setTextElideMode(Qt::ElideNone);
+    g_vars_->setWordWrap(false);
+    constexpr int kColumnTwips[] = {1300, 300, 300};
+    for (int c = 0; c < 3; ++c) g_vars_->setColumnWidth(c, px(kColumnTwips[c]));
+
+    // Buttons and the run speed.
+    struct ButtonPlace {
+        const char* name;
+        const char* caption;
+        int left, top, width, height;
+        void (Form1::*command)();
+    };
+    const ButtonPlace buttons[] = {
+        {"b_step", "Step", 1020, 4800, 1035, 435, &Form1::step},
+        {"b_run", "Run", 2220, 4800, 1035, 435, &Form1::run},
+        {"b_stop", "Stop", 3420, 4800, 975, 435, &Form1::stop},
+        {"b_reset", "Reseta", 4560, 4800, 975, 435, &Form1::reset},
+        {"b_hrun", "Hardware Run", 5640, 4800, 975, 435, nullptr},
+        {"b_hreset", "Hardware Reset", 6720, 4800, 975, 435, nullptr},
+        {"b_run2", "Run MAX", 5520, 5460, 855, 255, &Form1::run_max},
+    };
+    for (const ButtonPlace& b : buttons) {
+        auto* button = new WrapButton(QLatin1String(b.caption), client);
+        button->setObjectName(QLatin1String(b.name));
+        place(button, b.left, b.top, b.width, b.height);
+        if (b.command) {
+            const auto command = b.command;
+            connect(button, &QPushButton::clicked, this, [this, command] { guarded([&] { (this->*command)(); }); });
+        }
+    }
+    auto* label7 = label(client, "Label7", QStringLiteral("Run Speed:"));
+    place(label7, 2460, 5280, 975, 195);
+    hscroll_ = new QScrollBar(Qt::Horizontal, client);
+    hscroll_->setObjectName(QStringLiteral("HScroll1"));
+    place(hscroll_, 960, 5520, 3855, 255);
+    hscroll_->setRange(sim::Simulator::kMinRunSpeed, sim::Simulator::kMaxRunSpeed);
+    hscroll_->setSingleStep(10);
+    hscroll_->setPageStep(150);
+    hscroll_->setValue(sim::Simulator::kMinRunSpeed);
+    connect(hscroll_, &QScrollBar::valueChanged, this, [this](int p) { sim_.run_speed = p; });
+}
+
+void Form1::build_menus() {
+    auto action = [this](QMenu* menu, const char* name, const QString& text, const QKeySequence& shortcut,
+                         void (Form1::*command)()) {
+        auto* a = menu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+        if (command) connect(a, &QAction::triggered, this, [this, command] { guarded([&] { (this->*command)(); }); });
+        return a;
+    };
+
+    QMenu* arquivo = menuBar()->addMenu(QStringLiteral("&Arquivo"));
+    arquivo->setObjectName(QStringLiteral("m_arquivo"));
+    action(arquivo, "m_editor", QStringLiteral("&Editor"), QKeySequence(Qt::Key_F4), &Form1::switch_to_editor);
+    arquivo->addSeparator();
+    action(arquivo, "m_abrir", QStringLiteral("&Abrir cod. objeto"), QKeySequence(Qt::CTRL | Qt::Key_A),
+           &Form1::abrir);
+    arquivo->addSeparator();
+    for (int k = 0; k < app::RecentFiles::kCount; ++k) {
+        const std::string name = "m_cache" + std::to_string(k + 1);
+        QAction* a = action(arquivo, name.c_str(), QString(), {}, nullptr);
+        connect(a, &QAction::triggered, this, [this, k] { guarded([&] { open_recent(k); }); });
+        m_cache_[static_cast<std::size_t>(k)] = a;
+    }
+    show_recent_files();
+    arquivo->addSeparator();
+    action(arquivo, "m_sair", QStringLiteral("&Sair"), QKeySequence(Qt::CTRL | Qt::Key_S), &Form1::sair);
+
+    QMenu* sta = menuBar()->addMenu(QStringLiteral("&STA"));
+    sta->setObjectName(QStringLiteral("m_sta"));
+    m_attudo_ = action(sta, "m_attudo", QStringLiteral("&Atualiza Tudo"), {}, nullptr);
+    m_atsoend_ = action(sta, "m_atsoend", QStringLiteral("&Só o endereço"), {}, nullptr);
+    m_attudo_->setCheckable(true);
+    m_atsoend_->setCheckable(true);
+    connect(m_attudo_, &QAction::triggered, this, [this] { set_sta_update_all(true); });
+    connect(m_atsoend_, &QAction::triggered, this, [this] { set_sta_update_all(false); });
+    sta_update_all_changed(sim_.sta_update_all);
+
+    QMenu* ajuda = menuBar()->addMenu(QStringLiteral("A&juda"));
+    ajuda->setObjectName(QStringLiteral("m_ajuda"));
+    action(ajuda, "m_geral", QStringLiteral("&Geral"), QKeySequence(Qt::Key_F1), &Form1::show_help);
+}
+
+// --- Start-up and shut-down ---
+
+void Form1::read_settings() {
+    const auto text = app::read_file_bounded(app::program_file(app::kSettingsFileName), app::kMaxSettingsFileBytes);
+    if (!text) return;
+    const app::Settings s = app::parse_settings(*text);
+    if (s.hex.value_or(false)) editor_.check_listing_option(ListingOption::Hex);
+    if (s.vhdl.value_or(false)) editor_.check_listing_option(ListingOption::Vhdl);
+    if (s.normal.value_or(false)) editor_.check_listing_option(ListingOption::Normal);
+    auto& values = app::program_values();
+    if (s.xsload_path) values.XsloadPath = *s.xsload_path;
+    if (s.bit_path) values.BitPath = *s.bit_path;
+}
+
+void Form1::load_window() {
+    guarded([&] {
+        sim_.store_mark = {};
+        sim_.bounds = sim::SectionBounds{0, 0, 0, 0};
+
+        const auto text =
+            app::read_file_bounded(app::program_file(app::kSimulatorRecentFileName), app::kMaxRecentFileBytes);
+        if (text) {
+            recent_.read(*text);
+        } else {
+            recent_.clear();
+        }
+        show_recent_files();
+
+        sim_.stop_requested = false;
+        sim_.quiet_run = false;
+        sim_.state.memory = {};
+
+        auto& values = app::program_values();
+        if (values.editor_load_request == 1) {
+            sim_.object_file_name = values.editor_object_path;
+            abrir();
+            if (editor_.run_directly()) run();
+        }
+        g_vars_->setHorizontalHeaderLabels(
+            {QStringLiteral("Símbolo"), QStringLiteral("Val"), QStringLiteral("End")});
+        values.editor_load_request = 0;
+        editor_.show_editor();
+    });
+}
+
+void Form1::write_recent_files() {
+    app::write_file_replacing(app::program_file(app::kSimulatorRecentFileName), recent_.file_text());
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    guarded([&] {
+        if (runs_ > 0) sim_.stop();
+        write_recent_files();
+        if (app::program_values().editor_load_request == 0) editor_.hide_source_list();
+        if (!editor_.editor_visible() && end_program_) end_program_();
+    });
+    event->accept();
+}
+
+void Form1::sair() {
+    // At once: no closing step runs, so nothing is written.
+    if (runs_ > 0) sim_.stop();
+    if (end_program_) end_program_();
+}
+
+void Form1::switch_to_editor() {
+    auto& values = app::program_values();
+    values.editor_load_request = 0;
+    if (!sim_.object_file_name.empty()) {
+        values.simulator_open_request = 1;
+        values.simulator_source_path = app::source_path_of(sim_.object_file_name);
+    }
+    editor_.show_editor();
+    if (editor_.editor_visible()) close();
+}
+
+void Form1::show_help() {
+    if (!form2_) form2_ = new Form2(this);
+    form2_->show();
+    form2_->raise();
+}
+
+// --- Programs ---
+
+void Form1::abrir() {
+    std::optional<std::string> chosen;
+    if (app::program_values().editor_load_request != 1) {
+        const auto file = prompts_.open_file(this, QStringLiteral("Abrir"), QLatin1String(kDialogFilter),
+                                             from_path(sim_.object_file_name));
+        if (file) chosen = to_path(*file);
+    }
+    load(std::move(chosen));
+}
+
+void Form1::open_recent(int k) {
+    const std::string path = recent_.path(k);
+    if (path.empty()) {
+        // An empty entry opens the dialog with no name in it.
+        sim_.object_file_name.clear();
+        abrir();
+        return;
+    }
+    load(path);
+}
+
+void Form1::load(std::optional<std::string> chosen) {
+    const std::string attempted = chosen ? *chosen : sim_.object_file_name;
+    switch (sim_.open(std::move(chosen))) {
+        case sim::LoadStatus::Loaded:
+            recent_.inserecache(sim_.object_file_name);
+            show_recent_files();
+            setWindowTitle(QString::fromStdString(app::simulator_title(sim_.object_file_name)));
+            break;
+        case sim::LoadStatus::NoFile:
+            break;
+        case sim::LoadStatus::Unreadable:
+            report_unreadable(attempted);
+            break;
+    }
+    app::program_values().editor_load_request = 0;
+}
+
+void Form1::report_unreadable(const std::string& path) {
+    prompts_.message_box(this, unreadable_file_message(from_path(path)), QStringLiteral("Simulador"));
+}
+
+void Form1::show_recent_files() {
+    for (int k = 0; k < app::RecentFiles::kCount; ++k) {
+        m_cache_[static_cast<std::size_t>(k)]->setText(menu_text(recent_.caption(k)));
+    }
+}
+
+// --- Run control ---
+
+void Form1::step() { sim_.step(); }
+
+void Form1::run() {
+    ++runs_;
+    struct Done {
+        int& runs;
+        ~Done() { --runs; }
+    } done{runs_};
+    sim_.run(run_pump_);
+}
+
+void Form1::run_max() {
+    sim_.run_max();
+    flush_quiet_stores();
+}
+
+void Form1::stop() { sim_.stop(); }
+
+void Form1::reset() {
+    if (sim_.reload() == sim::LoadStatus::Unreadable) report_unreadable(sim_.object_file_name);
+}
+
+void Form1::set_sta_update_all(bool all) {
+    sim_.sta_update_all = all;
+    sta_update_all_changed(all);
+}
+
+void Form1::edit_memory() {
+    const QString address = prompts_.input_box(this, QStringLiteral("Digite o endereço a ser modificado (hex): "),
+                                               QStringLiteral("Endereço"), QStringLiteral("0"));
+    if (address.isEmpty()) return;
+    const QString data = prompts_.input_box(this, QStringLiteral("Digite o dado a ser modificado (hex): "),
+                                            QStringLiteral("Dado"), QStringLiteral("0"));
+    const QByteArray a = address.toLatin1();
+    const QByteArray d = data.toLatin1();
+    sim_.edit_memory(std::string_view(a.constData(), a.size()), std::string_view(d.constData(), d.size()));
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == memhex_l_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        guarded([&] { edit_memory(); });
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --- What the simulator shows ---
+
+void Form1::set_box(QLineEdit* box, const char* text) {
+    const QLatin1StringView shown(text, 2);
+    if (box->text() != shown) box->setText(shown);
+}
+
+void Form1::show_registers(const sim::MachineState& m) {
+    writing_boxes_ = true;
+    const std::pair<QLineEdit*, std::uint8_t> order[] = {
+        {reg_boxes_[0], m.AC}, {reg_boxes_[1], m.PC},  {reg_boxes_[2], m.RS},
+        {reg_boxes_[4], m.MDR}, {reg_boxes_[3], m.MAR}, {reg_boxes_[5], m.IR},
+    };
+    for (const auto& [box, value] : order) {
+        const sim::HexDigits d = sim::hex_digits(value);
+        const char text[2] = {d.high, d.low};
+        set_box(box, text);
+    }
+    writing_boxes_ = false;
+    flag_boxes_[0]->setChecked(m.C != 0);
+    flag_boxes_[2]->setChecked(m.Z != 0);
+    flag_boxes_[1]->setChecked(m.N != 0);
+    flag_boxes_[3]->setChecked(m.V != 0);
+}
+
+void Form1::atualiza_regs(const sim::MachineState& m) { show_registers(m); }
+
+void Form1::reseta(const sim::MachineState& m) { show_registers(m); }
+
+void Form1::atualiza_mem(const sim::MemoryView&) {
+    // Like emptying a list box: the selection goes; the step that follows selects PC's line again.
+    mem_l_->selectionModel()->clear();
+    memhex_l_->selectionModel()->clear();
+    mem_model_->rebuilt();
+    memhex_model_->rebuilt();
+}
+
+void Form1::atualiza_end(const sim::MemoryView&, int line) {
+    if (sim_.quiet_run) {
+        // Run MAX lets nothing paint until it ends: note the lines and repaint them once afterwards.
+        quiet_first_ = quiet_first_ < 0 ? line : std::min(quiet_first_, line);
+        quiet_last_ = std::max(quiet_last_, line);
+        return;
+    }
+    memhex_model_->lines_changed(line, line);
+}
+
+void Form1::flush_quiet_stores() {
+    if (quiet_first_ >= 0) memhex_model_->lines_changed(quiet_first_, quiet_last_);
+    quiet_first_ = quiet_last_ = -1;
+}
+
+void Form1::select_mem_line(int line) {
+    if (line < 0 || line >= mem_model_->rowCount()) return;
+    mem_l_->setCurrentIndex(mem_model_->index(line));
+}
+
+void Form1::select_source_line(int line) { editor_.select_source_line(line); }
+
+void Form1::show_variables(const sim::VariableList& vars, const sim::Memory& memory) {
+    const int n = static_cast<int>(vars.size());
+    const int rows = std::max(n, 1);
+    if (g_vars_->rowCount() != rows) g_vars_->setRowCount(rows);
+    auto set_cell = [this](int row, int column, const QString& text) {
+        QTableWidgetItem* item = g_vars_->item(row, column);
+        if (!item) {
+            g_vars_->setItem(row, column, new QTableWidgetItem(text));
+        } else if (item->text() != text) {
+            item->setText(text);
+        }
+    };
+    auto hex = [](std::uint8_t b) {
+        const sim::HexDigits d = sim::hex_digits(b);
+        const char text[2] = {d.high, d.low};
+        return QString::fromLatin1(text, 2);
+    };
+    for (int i = 0; i < rows; ++i) {
+        if (i < n) {
+            const sim::Variable& v = vars[static_cast<std::size_t>(i)];
+            set_cell(i, 0, QString::fromLatin1(v.name.data(), static_cast<qsizetype>(v.name.size())));
+            set_cell(i, 1, hex(sim::variable_value(memory, v)));
+            set_cell(i, 2, hex(static_cast<std::uint8_t>(v.address)));
+        } else {
+            for (int c = 0; c < 3; ++c) set_cell(i, c, QString());
+        }
+    }
+}
+
+void Form1::sta_update_all_changed(bool all) {
+    m_attudo_->setChecked(all);
+    m_atsoend_->setChecked(!all);
+}
+
+}  // namespace vexm::simwin

@@ -1,0 +1,125 @@
+// The Simulator window `Form1`: the memory lists, registers, flags, variables grid, run buttons and the
+// menus "&Arquivo", "&STA" and "A&juda". The machine core does the work; this window wires its controls to
+// the core's commands and shows what the core reports through `sim::Display`.
+//
+// How to use:
+//     vexm::simwin::Form1 w(editor_link, prompts);   // creation: reads vexmsim.ini
+//     w.load_window();                               // window load: recent files, hand-over load and run
+//     w.show();
+// Every control carries its name as objectName ("b_step", "mem_l", "m_abrir" ...). Closing the window
+// writes fcache.dat and, when the Editor is not visible, ends the program through `set_end_program`.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include "app/prompts.h"
+#include "app/recent_files.h"
+#include "sim/display.h"
+#include "sim/simulator.h"
+#include "sim/window/editor_link.h"
+
+class QAction;
+class QCheckBox;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QScrollBar;
+class QTableWidget;
+
+namespace vexm::simwin {
+
+class Form2;
+class MemoryListModel;
+
+class Form1 : public QMainWindow, private sim::Display {
+public:
+    // The message shown when an object file cannot be read.
+    static QString unreadable_file_message(const QString& path);
+    static constexpr const char* kDialogFilter = "Vexmira bin files (*.vxm)|*.vxm";
+
+    Form1(EditorLink& editor, app::Prompts& prompts, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The window's load: clears the machine, reads the recent files, performs a pending hand-over load
+    // (and Run, with "Roda Direto") and writes the grid headers.
+    void load_window();
+
+    // How the program ends ("&Sair", or the window closing while the Editor is hidden).
+    void set_end_program(std::function<void()> end) { end_program_ = std::move(end); }
+    // What Run calls between steps to let the window handle events (normally a paced event pump).
+    void set_run_pump(std::function<void()> pump) { run_pump_ = std::move(pump); }
+
+    const sim::Simulator& simulator() const { return sim_; }
+    const app::RecentFiles& recent_files() const { return recent_; }
+
+    // --- The commands, as the controls and menus invoke them ---
+    void step();
+    void run();
+    void run_max();
+    void stop();
+    void reset();
+    void abrir();
+    void open_recent(int k);
+    void switch_to_editor();
+    void sair();
+    void show_help();
+    void edit_memory();
+    void set_sta_update_all(bool all);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // sim::Display
+    void atualiza_regs(const sim::MachineState& m) override;
+    void reseta(const sim::MachineState& m) override;
+    void atualiza_mem(const sim::MemoryView& view) override;
+    void atualiza_end(const sim::MemoryView& view, int line) override;
+    void select_mem_line(int line) override;
+    void select_source_line(int line) override;
+    void show_variables(const sim::VariableList& vars, const sim::Memory& memory) override;
+    void sta_update_all_changed(bool all) override;
+
+    void build_controls();
+    void build_menus();
+    void read_settings();
+    void write_recent_files();
+    void show_recent_files();
+    void load(std::optional<std::string> chosen);
+    void show_registers(const sim::MachineState& m);
+    void set_box(QLineEdit* box, const char* text);
+    void flush_quiet_stores();
+    void report_unreadable(const std::string& path);
+
+    EditorLink& editor_;
+    app::Prompts& prompts_;
+    sim::Simulator sim_;
+    app::RecentFiles recent_;
+    std::function<void()> end_program_;
+    std::function<void()> run_pump_;
+
+    QListView* mem_l_ = nullptr;
+    QListView* memhex_l_ = nullptr;
+    MemoryListModel* mem_model_ = nullptr;
+    MemoryListModel* memhex_model_ = nullptr;
+    std::array<QLineEdit*, 6> reg_boxes_{};   // AC, PC, RS, MAR, MDR, IR
+    std::array<QCheckBox*, 4> flag_boxes_{};  // C, N, Z, V
+    QTableWidget* g_vars_ = nullptr;
+    QScrollBar* hscroll_ = nullptr;
+    QAction* m_attudo_ = nullptr;
+    QAction* m_atsoend_ = nullptr;
+    std::array<QAction*, app::RecentFiles::kCount> m_cache_{};
+    QPointer<Form2> form2_;
+
+    bool writing_boxes_ = false;  // the window itself is writing the register boxes
+    int runs_ = 0;                // Runs in progress (a Run can start another from its delay)
+    int quiet_first_ = -1, quiet_last_ = -1;  // byte-list lines stored to during Run MAX
+};
+
+}  // namespace vexm::simwin

@@ -1,0 +1,75 @@
+#include "sim/window/form2.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace vexm::simwin {
+
+Form2::Form2(QWidget* simulator_window) : QWidget(simulator_window, Qt::Window) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Ajuda"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    struct Entry {
+        const char* heading;
+        const char* text;
+    };
+    static constexpr Entry kEntries[] = {
+        {"STEP", "STEP- Roda o programa passo a passo."},
+        {"RUN", "RUN- Roda o programa até encontrar um HLT."},
+        {"STOP", "STOP- Pára a execução do programa."},
+        {"RESETA", "RESETA- Recarrega o programa, limpa os flags e os registradores."},
+        {"RUN MAX",
+         "RUN MAX- Roda o programa na velocidade máxima (bom para programas de multiplicação p/ exemplo)."},
+        {"STA- Atualiza tudo",
+         "STA Atualiza tudo - Quando um STA é executado, todo o código é revisto, e se for necessário "
+         "altera-se instruções"},
+        {"STA- Atualiza só o endereço",
+         "STA Atualiza só o endereco - Quando um STA é executado, só atualiza a posição de memória que foi "
+         "alterada, sem rever o código."},
+        {"Double Click em cima da memória:", "Modifica o valor de certa posição da memória"},
+    };
+
+    auto* grid = new QGridLayout(this);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(8);
+    int row = 0;
+    for (const Entry& e : kEntries) {
+        auto* heading = new QLabel(QString::fromUtf8(e.heading), this);
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+        heading->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        auto* text = new QLabel(QString::fromUtf8(e.text), this);
+        text->setWordWrap(true);
+        grid->addWidget(heading, row, 0);
+        grid->addWidget(text, row, 1);
+        ++row;
+    }
+    auto* warning = new QLabel(
+        QString::fromUtf8("Atenção! Se a tela do editor nao estiver seguindo a execução do programa, é sinal de "
+                          "que é necessário clicar novamente no botão rodar para atualizar o simulador."),
+        this);
+    warning->setObjectName(QStringLiteral("warning"));
+    warning->setWordWrap(true);
+    grid->addWidget(warning, row++, 0, 1, 2);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("Command1"));
+    ok->setDefault(true);
+    grid->addWidget(ok, row, 0, 1, 2, Qt::AlignHCenter);
+    grid->setColumnStretch(1, 1);
+    resize(620, sizeHint().height());
+
+    connect(ok, &QPushButton::clicked, this, [this, simulator_window] {
+        close();
+        if (simulator_window) {
+            simulator_window->show();
+            simulator_window->raise();
+            simulator_window->activateWindow();
+        }
+    });
+}
+
+}  // namespace vexm::simwin
