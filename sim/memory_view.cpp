@@ -85,27 +85,23 @@ int MemoryView::atualiza_end(int mar2, int mdr2) {
     const int i = line_of_[address];
     if (i >= line_count_) return -1;  // the line the count names is not in the list
     const auto d = hex_digits(static_cast<std::uint8_t>(mdr2 & 0xFF));
-    const bool second = list_line_start_[address] == 0;
 
+    // Rewritten in place: the part of the old line that is kept already stands where it belongs, or
+    // (the last four characters) moves to just after the new byte.
     ListLine& line = memhex_[static_cast<std::size_t>(i)];
-    const ListLine old = line;
-    const std::string_view l = old.text();
-    line.clear();
-    if (l.size() < 5) {
-        line.push('*');
-        line.push(d.high);
-        line.push(d.low);
-    } else if (second) {
-        line.push(l.substr(0, 4));
-        line.push('*');
-        line.push(d.high);
-        line.push(d.low);
-    } else {
-        line.push('*');
-        line.push(d.high);
-        line.push(d.low);
-        line.push(' ');
-        line.push(l.substr(l.size() - 4));
+    char* c = line.data();
+    const int size = line.size();
+    if (size < 5) {  // a one-byte line
+        c[0] = '*', c[1] = d.high, c[2] = d.low;
+        line.resize(3);
+    } else if (list_line_start_[address] == 0) {  // an operand byte: keep the first four characters
+        c[4] = '*', c[5] = d.high, c[6] = d.low;
+        line.resize(7);
+    } else {  // an opcode: keep the last four characters
+        const char t0 = c[size - 4], t1 = c[size - 3], t2 = c[size - 2], t3 = c[size - 1];
+        c[0] = '*', c[1] = d.high, c[2] = d.low, c[3] = ' ';
+        c[4] = t0, c[5] = t1, c[6] = t2, c[7] = t3;
+        line.resize(8);
     }
     return i;
 }

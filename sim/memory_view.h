@@ -30,6 +30,10 @@ public:
         for (const char c : s) push(c);
     }
 
+    // In-place edits for the single-byte update, which runs on every store of a quiet run.
+    char* data() { return chars_.data(); }
+    void resize(int n) { size_ = static_cast<std::uint8_t>(n); }
+
 private:
     std::array<char, kCapacity> chars_{};
     std::uint8_t size_ = 0;

@@ -1,7 +1,9 @@
 #include "sim/simulator.h"
 
 #include <algorithm>
+#include <type_traits>
 
+#include "isa/decode.h"
 #include "sim/program_files.h"
 
 namespace vexm::sim {
@@ -12,42 +14,61 @@ using isa::Op;
 
 inline std::uint8_t byte(int v) { return static_cast<std::uint8_t>(v); }
 
-inline void set_nz(MachineState& m) {
+// The registers and flags without the memory. The quiet run loops work on a local copy: a store into
+// memory (a byte write, which may alias anything reachable) cannot touch it, so it stays in host registers
+// instead of being reloaded after every store.
+struct LocalRegisters {
+    std::uint8_t AC, PC, IR, MAR, MDR, RS, N, Z, C, V;
+};
+
+LocalRegisters registers_of(const MachineState& m) {
+    return {m.AC, m.PC, m.IR, m.MAR, m.MDR, m.RS, m.N, m.Z, m.C, m.V};
+}
+
+void write_registers(MachineState& m, const LocalRegisters& r) {
+    m.AC = r.AC, m.PC = r.PC, m.IR = r.IR, m.MAR = r.MAR, m.MDR = r.MDR, m.RS = r.RS;
+    m.N = r.N, m.Z = r.Z, m.C = r.C, m.V = r.V;
+}
+
+template <class R>
+inline void set_nz(R& m) {
     m.Z = m.AC == 0;
     m.N = m.AC > 127;
 }
 
 // The operand of LDA, ADD, OR and AND, through MAR and MDR. Adding a relative operand byte modulo 256 is
 // the same as adding its signed displacement.
-inline std::uint8_t fetch_operand(MachineState& m, Mode mode) {
+template <class R>
+inline std::uint8_t fetch_operand(R& m, const Memory& memory, Mode mode) {
     m.MAR = m.PC;
-    m.MDR = m.memory[m.MAR];
+    m.MDR = memory[m.MAR];
     ++m.PC;
     switch (mode) {
         case Mode::Immediate:
             break;
         case Mode::Direct:
             m.MAR = m.MDR;
-            m.MDR = m.memory[m.MAR];
+            m.MDR = memory[m.MAR];
             break;
         case Mode::Indirect:
             m.MAR = m.MDR;
-            m.MDR = m.memory[m.MAR];
+            m.MDR = memory[m.MAR];
             m.MAR = m.MDR;
-            m.MDR = m.memory[m.MAR];
+            m.MDR = memory[m.MAR];
             break;
         case Mode::Relative:
             m.MAR = byte(m.PC + m.MDR);
-            m.MDR = m.memory[m.MAR];
+            m.MDR = memory[m.MAR];
             break;
     }
     return m.MDR;
 }
 
 // Where a store goes: immediate and direct alike name the address in the operand byte.
-inline void store_address(MachineState& m, Mode mode) {
+template <class R>
+inline void store_address(R& m, const Memory& memory, Mode mode) {
     m.MAR = m.PC;
-    m.MDR = m.memory[m.MAR];
+    m.MDR = memory[m.MAR];
     ++m.PC;
     switch (mode) {
         case Mode::Immediate:
@@ -56,7 +77,7 @@ inline void store_address(MachineState& m, Mode mode) {
             break;
         case Mode::Indirect:
             m.MAR = m.MDR;
-            m.MDR = m.memory[m.MAR];
+            m.MDR = memory[m.MAR];
             m.MAR = m.MDR;
             break;
         case Mode::Relative:
@@ -66,16 +87,17 @@ inline void store_address(MachineState& m, Mode mode) {
 }
 
 // The target of every jump; PC still points at the operand byte afterwards.
-inline std::uint8_t jump_target(MachineState& m, Mode mode) {
+template <class R>
+inline std::uint8_t jump_target(R& m, const Memory& memory, Mode mode) {
     m.MAR = m.PC;
-    m.MDR = m.memory[m.MAR];
+    m.MDR = memory[m.MAR];
     switch (mode) {
         case Mode::Immediate:
         case Mode::Direct:
             return m.MDR;
         case Mode::Indirect:
             m.MAR = m.MDR;
-            m.MDR = m.memory[m.MAR];
+            m.MDR = memory[m.MAR];
             return m.MDR;
         case Mode::Relative:
             return byte(m.PC + 1 + m.MDR);
@@ -83,12 +105,14 @@ inline std::uint8_t jump_target(MachineState& m, Mode mode) {
     return m.MDR;
 }
 
-inline void jump_if(MachineState& m, Mode mode, std::uint8_t flag) {
-    const std::uint8_t target = jump_target(m, mode);
+template <class R>
+inline void jump_if(R& m, const Memory& memory, Mode mode, std::uint8_t flag) {
+    const std::uint8_t target = jump_target(m, memory, mode);
     m.PC = flag ? target : byte(m.PC + 1);
 }
 
-inline void add(MachineState& m, std::uint8_t operand) {
+template <class R>
+inline void add(R& m, std::uint8_t operand) {
     const int sa = m.AC > 127 ? m.AC - 256 : m.AC;
     const int sb = operand > 127 ? operand - 256 : operand;
     m.V = sa + sb < -128 || sa + sb > 127;
@@ -100,47 +124,50 @@ inline void add(MachineState& m, std::uint8_t operand) {
 
 }  // namespace
 
-template <bool Quiet>
-inline void Simulator::step_impl() {
-    MachineState& m = state;
+// One instruction on the registers `m` (the state itself, or the quiet loops' local copy of its registers)
+// and the state's memory.
+template <bool Quiet, class R>
+inline void Simulator::execute(R& m) {
+    static_assert(Quiet || std::is_same_v<R, MachineState>, "a shown step works on the state itself");
+    Memory& memory = state.memory;
     if (m.PC == 0xFF) return;  // a program that reaches FFh stands still there
 
     m.MAR = m.PC;
-    m.MDR = m.memory[m.MAR];
+    m.MDR = memory[m.MAR];
     ++m.PC;
     m.IR = m.MDR;
     if constexpr (!Quiet) {
-        if (display_) display_->atualiza_regs(m);
+        if (display_) display_->atualiza_regs(state);
     }
 
     // Decoding reads the table, not the byte: a byte stored over code runs only after a rebuild.
     const Decoded d = view_.decode_table()[byte(m.PC - 1)];
     const auto mode = static_cast<Mode>(d.mode);
-    switch (isa::op_of_code(d.code)) {
+    switch (isa::kOpOfCode[d.code & 0x0F]) {
         case Op::NOT:
             m.AC = byte(~m.AC);
             set_nz(m);
             m.MAR = 0;
             break;
         case Op::LDA:
-            m.AC = fetch_operand(m, mode);
+            m.AC = fetch_operand(m, memory, mode);
             set_nz(m);
             break;
         case Op::ADD:
-            add(m, fetch_operand(m, mode));
+            add(m, fetch_operand(m, memory, mode));
             break;
         case Op::OR:
-            m.AC = m.AC | fetch_operand(m, mode);
+            m.AC = m.AC | fetch_operand(m, memory, mode);
             set_nz(m);
             break;
         case Op::AND:
-            m.AC = m.AC & fetch_operand(m, mode);
+            m.AC = m.AC & fetch_operand(m, memory, mode);
             set_nz(m);
             break;
         case Op::STA:
-            store_address(m, mode);
+            store_address(m, memory, mode);
             m.MDR = m.AC;
-            m.memory[m.MAR] = m.MDR;
+            memory[m.MAR] = m.MDR;
             store_mark[m.MAR] = 1;
             // Shown even in a quiet run: the byte list is the one display Run MAX keeps up.
             if (sta_update_all) {
@@ -150,22 +177,22 @@ inline void Simulator::step_impl() {
             }
             break;
         case Op::JMP:
-            m.PC = jump_target(m, mode);
+            m.PC = jump_target(m, memory, mode);
             break;
         case Op::JC:
-            jump_if(m, mode, m.C);
+            jump_if(m, memory, mode, m.C);
             break;
         case Op::JN:
-            jump_if(m, mode, m.N);
+            jump_if(m, memory, mode, m.N);
             break;
         case Op::JZ:
-            jump_if(m, mode, m.Z);
+            jump_if(m, memory, mode, m.Z);
             break;
         case Op::JV:
-            jump_if(m, mode, m.V);
+            jump_if(m, memory, mode, m.V);
             break;
         case Op::JSR: {
-            const std::uint8_t target = jump_target(m, mode);
+            const std::uint8_t target = jump_target(m, memory, mode);
             ++m.PC;
             m.RS = m.PC;  // one return address only: a nested JSR overwrites it
             m.PC = target;
@@ -185,9 +212,9 @@ inline void Simulator::step_impl() {
 
 void Simulator::step() {
     if (quiet_run) {
-        step_impl<true>();
+        execute<true>(state);
     } else {
-        step_impl<false>();
+        execute<false>(state);
     }
 }
 
@@ -237,15 +264,17 @@ long Simulator::run_max() {
     if (display_) display_->sta_update_all_changed(false);
     quiet_run = true;
     long steps = 0;
+    LocalRegisters r = registers_of(state);
     for (long i = 0; i < kRunMaxLimit; ++i) {
-        if (halted) {
-            quiet_run = false;
-            stop_requested = false;
-            step();  // shown in full, so the window ends up refreshed
-            ++steps;
-            break;
-        }
-        step_impl<true>();
+        if (halted) break;
+        execute<true>(r);
+        ++steps;
+    }
+    write_registers(state, r);
+    if (halted && steps < kRunMaxLimit) {
+        quiet_run = false;
+        stop_requested = false;
+        step();  // shown in full, so the window ends up refreshed
         ++steps;
     }
     stop_requested = false;
@@ -257,11 +286,13 @@ long Simulator::run_quiet(long limit) {
     const bool was_quiet = quiet_run;
     quiet_run = true;
     long steps = 0;
+    LocalRegisters r = registers_of(state);
     while (steps < limit) {
-        step_impl<true>();
+        execute<true>(r);
         ++steps;
         if (halted) break;
     }
+    write_registers(state, r);
     quiet_run = was_quiet;
     return steps;
 }

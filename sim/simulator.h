@@ -70,6 +70,8 @@ public:
     int run(const EventPump& pump);
 
     // "Run MAX": up to kRunMaxLimit quiet steps with the single-byte store display, until HLT.
+    // While a quiet loop runs, the registers live in a local copy and `state` gets them when it ends:
+    // a display called for a store must not read them (it has the store's address and byte).
     long run_max();
 
     // Quiet steps, stores shown as `sta_update_all` says, until an HLT has executed or `limit` steps
@@ -109,8 +111,8 @@ public:
     LoadStatus reload();
 
 private:
-    template <bool Quiet>
-    void step_impl();
+    template <bool Quiet, class Registers>
+    void execute(Registers& m);
     void refresh_after_step();
     void show_source_line();
     void clear_program_tables();

@@ -122,7 +122,13 @@ TEST_F(RunControl, ACommandHandledInTheDelayActsBetweenSteps) {
 TEST_F(RunControl, RunMaxEndsAfter100000StepsShowingNothing) {
     program({0x20, 0x40, 0x80, 0x00});  // 00 STA #40, 02 JMP 00
     sim.sta_update_all = true;
+    sim.state.AC = 0x5A;
     EXPECT_EQ(sim.run_max(), Simulator::kRunMaxLimit);
+    // The state holds the last step's registers even though nothing showed them.
+    EXPECT_EQ(sim.state.IR, 0x80);
+    EXPECT_EQ(sim.state.MAR, 0x01);
+    EXPECT_EQ(sim.state.PC, 0x00);
+    EXPECT_EQ(sim.state.memory[0x40], 0x5A);
     EXPECT_FALSE(sim.quiet_run);
     EXPECT_FALSE(sim.sta_update_all);
     EXPECT_EQ(count("atualiza_regs"), 0);

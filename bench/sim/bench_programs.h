@@ -1,0 +1,50 @@
+// The programs the simulator benchmarks run, placed into a simulator as a load would leave it.
+#pragma once
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "asm/assembler.h"
+#include "sim/simulator.h"
+
+namespace vexm::sim::bench {
+
+// Multiplication by repeated addition, as taught; it sets up its own counters, so it can be run again
+// after a reseta without reloading.
+inline std::string multiply_source() {
+    std::ifstream in(std::string(VEXM_EXAMPLES_DIR) + "/multiplica.asm", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Half of its steps are stores, to three cells, forever.
+inline std::string store_loop_source() {
+    return ".code\n"
+           "LACO: LDA X\n"
+           "      ADD #1\n"
+           "      STA X\n"
+           "      STA Y\n"
+           "      STA Z\n"
+           "      JMP LACO\n"
+           ".endcode\n"
+           ".data\n"
+           "X: DB #0\n"
+           "Y: DB #0\n"
+           "Z: DB #0\n"
+           ".enddata\n";
+}
+
+inline void place_program(Simulator& sim, const std::string& source) {
+    const auto a = assembler::assemble(source);
+    if (a.error) throw std::runtime_error("benchmark program does not assemble: " + a.error->message);
+    sim.state.memory = a.memory;
+    // The symbol file holds the last address of each section, one below the mark.
+    sim.bounds = {a.marks.code_start, a.marks.code_end - 1, a.marks.data_start, a.marks.data_end - 1};
+    sim.atualiza_mem();
+    sim.reseta();
+}
+
+}  // namespace vexm::sim::bench
