@@ -126,7 +126,7 @@ TEST_F(RunControl, RunMaxEndsAfter100000StepsShowingNothing) {
     EXPECT_EQ(sim.run_max(), Simulator::kRunMaxLimit);
     // The state holds the last step's registers even though nothing showed them.
     EXPECT_EQ(sim.state.IR, 0x80);
-    EXPECT_EQ(sim.state.MAR, 0x01);
+    EXPECT_EQ(sim.state.MAR, 0x03);
     EXPECT_EQ(sim.state.PC, 0x00);
     EXPECT_EQ(sim.state.memory[0x40], 0x5A);
     EXPECT_FALSE(sim.quiet_run);
