@@ -19,7 +19,9 @@ if [ "$fuzz_seconds" -gt 0 ]; then
   cmake --build build-fuzz -j"$jobs" --target assembler_fuzzer
   work=$(mktemp -d)
   # Seeds: the saved corpus, the test fixtures and the example programs.
+  shopt -s nullglob
   cp fuzz/corpus/* tests/asm/fixtures/*.asm examples/*.asm "$work"/
+  shopt -u nullglob
   echo "Fuzzing the assembler for ${fuzz_seconds}s"
   build-fuzz/fuzz/assembler_fuzzer -dict=fuzz/assembler.dict -max_total_time="$fuzz_seconds" -max_len=4096 \
     -artifact_prefix="$work/" -print_final_stats=1 "$work" 2> "$work/fuzz.log" || {
