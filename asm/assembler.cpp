@@ -7,6 +7,7 @@
 #include "asm/failure.h"
 #include "asm/messages.h"
 #include "asm/source.h"
+#include "asm/token_index.h"
 #include "isa/isa.h"
 
 namespace vexm::assembler {
@@ -108,76 +109,25 @@ class Passes {
     void define_label(std::size_t i, std::size_t p, int location);
     void replace_references(const std::string& name, int value);
     void index_tokens();
-    void add_token(const std::string& token, int line_index);
     void place(int location, int byte, int line, const std::string* text);
     int operand_instruction(const std::string& s, std::size_t from, std::uint8_t base, int mode, int location,
                             int line);
     int data_values(const std::string& s, std::size_t from, int location, int line);
-    std::vector<int> candidate_lines(const std::string& name) const;
 
     Assembly& a_;
     std::vector<std::string>& lines_;
-    // Which lines hold each name-like token, as (hash of the token, line) pairs. Symbol resolution
-    // rewrites the text of every line that refers to a label; the index keeps it from searching every
-    // line for every label. It only needs to be a superset (a hash may collide): each candidate line is
-    // still searched exactly. `token_lines_` is sorted once; tokens that rewriting brings in later go to
-    // `added_tokens_`.
-    std::vector<std::pair<std::uint64_t, int>> token_lines_;
-    std::unordered_multimap<std::uint64_t, int> added_tokens_;
+    TokenIndex tokens_;
     std::unordered_map<std::string, int> symbol_index_;
 };
 
-std::uint64_t token_hash(std::string_view token) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (const char c : token)
-        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return h;
-}
-
-void Passes::add_token(const std::string& token, int line_index) {
-    added_tokens_.emplace(token_hash(token), line_index);
-}
-
-std::vector<int> Passes::candidate_lines(const std::string& name) const {
-    const std::uint64_t h = token_hash(name);
-    std::vector<int> lines;
-    auto it = std::lower_bound(token_lines_.begin(), token_lines_.end(), std::make_pair(h, 0));
-    for (; it != token_lines_.end() && it->first == h; ++it)
-        lines.push_back(it->second);
-    const auto [from, to] = added_tokens_.equal_range(h);
-    for (auto a = from; a != to; ++a)
-        lines.push_back(a->second);
-    if (from != to) {
-        std::sort(lines.begin(), lines.end());
-        lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-    }
-    return lines;
-}
-
 void Passes::index_tokens() {
-    for (int i = 0; i < last_line(); ++i) {
-        const std::string& s = lines_[static_cast<std::size_t>(i)];
-        std::size_t k = 0;
-        while (k < s.size()) {
-            if (!is_name_char(s[k])) {
-                ++k;
-                continue;
-            }
-            const std::size_t from = k;
-            while (k < s.size() && is_name_char(s[k]))
-                ++k;
-            const std::pair<std::uint64_t, int> entry(token_hash(std::string_view(s).substr(from, k - from)),
-                                                      i);
-            if (token_lines_.empty() || token_lines_.back() != entry) token_lines_.push_back(entry);
-        }
-    }
-    std::sort(token_lines_.begin(), token_lines_.end());
-    token_lines_.erase(std::unique(token_lines_.begin(), token_lines_.end()), token_lines_.end());
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        tokens_.add_tokens_of(lines_[i], static_cast<int>(i));
     symbol_index_.reserve(lines_.size());
 }
 
 void Passes::replace_references(const std::string& name, int value) {
-    const std::vector<int> candidates = candidate_lines(name);
+    const std::vector<int> candidates = tokens_.lines_of(name);
     if (candidates.empty()) return;
     const std::string replacement = reference_text(value);
     const std::string new_token = replacement.substr(1);
@@ -204,7 +154,7 @@ void Passes::replace_references(const std::string& name, int value) {
             s = std::move(rewritten);
             a_.console += "\nLINHA ";
             a_.console += s;
-            add_token(new_token, li);
+            tokens_.add(new_token, li);
             if (!kept_operator) break;
         }
     }

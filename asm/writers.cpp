@@ -1,6 +1,5 @@
 #include "asm/writers.h"
 
-
 namespace vexm::assembler {
 
 namespace {
