@@ -53,44 +53,71 @@ inline constexpr std::array<Mnemonic, 15> kMnemonics{{
 // The operations the machine executes.
 enum class Op : std::uint8_t { NOT, STA, LDA, ADD, OR, AND, JMP, JC, JN, JZ, JSR, RTS, JV, HLT };
 
-constexpr std::uint8_t instruction_code(std::uint8_t opcode) { return static_cast<std::uint8_t>(opcode >> 4); }
-constexpr std::uint8_t mode_code(std::uint8_t opcode) { return static_cast<std::uint8_t>(opcode & 0x0C); }
-constexpr Mode mode_of(std::uint8_t opcode) { return static_cast<Mode>(mode_code(opcode)); }
+constexpr std::uint8_t instruction_code(std::uint8_t opcode) {
+    return static_cast<std::uint8_t>(opcode >> 4);
+}
+constexpr std::uint8_t mode_code(std::uint8_t opcode) {
+    return static_cast<std::uint8_t>(opcode & 0x0C);
+}
+constexpr Mode mode_of(std::uint8_t opcode) {
+    return static_cast<Mode>(mode_code(opcode));
+}
 
 // Instruction code (high nibble) to operation. Codes 1 and 3 are never assembled; the machine runs them
-// as NOT and STA.
+// as NOT and STA. A table in static storage: the simulator's step reads it on every instruction.
+inline constexpr std::array<Op, 16> kOpOfCode{Op::NOT, Op::NOT, Op::STA, Op::STA, Op::LDA, Op::ADD,
+                                              Op::OR,  Op::AND, Op::JMP, Op::JC,  Op::JN,  Op::JZ,
+                                              Op::JSR, Op::RTS, Op::JV,  Op::HLT};
 constexpr Op op_of_code(std::uint8_t code) {
-    constexpr std::array<Op, 16> table{Op::NOT, Op::NOT, Op::STA, Op::STA, Op::LDA, Op::ADD, Op::OR,  Op::AND,
-                                       Op::JMP, Op::JC,  Op::JN,  Op::JZ,  Op::JSR, Op::RTS, Op::JV,  Op::HLT};
-    return table[code & 0x0F];
+    return kOpOfCode[code & 0x0F];
 }
 
 constexpr std::string_view name_of(Op op) {
     switch (op) {
-        case Op::NOT: return "NOT";
-        case Op::STA: return "STA";
-        case Op::LDA: return "LDA";
-        case Op::ADD: return "ADD";
-        case Op::OR: return "OR";
-        case Op::AND: return "AND";
-        case Op::JMP: return "JMP";
-        case Op::JC: return "JC";
-        case Op::JN: return "JN";
-        case Op::JZ: return "JZ";
-        case Op::JSR: return "JSR";
-        case Op::RTS: return "RTS";
-        case Op::JV: return "JV";
-        case Op::HLT: return "HLT";
+        case Op::NOT:
+            return "NOT";
+        case Op::STA:
+            return "STA";
+        case Op::LDA:
+            return "LDA";
+        case Op::ADD:
+            return "ADD";
+        case Op::OR:
+            return "OR";
+        case Op::AND:
+            return "AND";
+        case Op::JMP:
+            return "JMP";
+        case Op::JC:
+            return "JC";
+        case Op::JN:
+            return "JN";
+        case Op::JZ:
+            return "JZ";
+        case Op::JSR:
+            return "JSR";
+        case Op::RTS:
+            return "RTS";
+        case Op::JV:
+            return "JV";
+        case Op::HLT:
+            return "HLT";
     }
     return "";
 }
 
 // Implied instructions are one byte, all others two.
-constexpr bool is_implied(Op op) { return op == Op::NOT || op == Op::RTS || op == Op::HLT; }
-constexpr int length_of(Op op) { return is_implied(op) ? 1 : 2; }
+constexpr bool is_implied(Op op) {
+    return op == Op::NOT || op == Op::RTS || op == Op::HLT;
+}
+constexpr int length_of(Op op) {
+    return is_implied(op) ? 1 : 2;
+}
 
 // A relative operand byte read back as a signed distance: 80h..FFh stand for -128..-1.
-constexpr int displacement(std::uint8_t b) { return b <= 127 ? b : b - 256; }
+constexpr int displacement(std::uint8_t b) {
+    return b <= 127 ? b : b - 256;
+}
 
 // The assembler's displacement from the operand byte at `operand_address` to `target`, before the range
 // rules that every operand byte passes. For targets 0..255 and operand addresses 1..255 it equals

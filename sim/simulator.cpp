@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "isa/decode.h"
+#include "isa/isa.h"
 #include "sim/program_files.h"
 
 namespace vexm::sim {
@@ -12,7 +12,9 @@ namespace {
 using isa::Mode;
 using isa::Op;
 
-inline std::uint8_t byte(int v) { return static_cast<std::uint8_t>(v); }
+inline std::uint8_t byte(int v) {
+    return static_cast<std::uint8_t>(v);
+}
 
 // The registers and flags without the memory. The quiet run loops work on a local copy: a store into
 // memory (a byte write, which may alias anything reachable) cannot touch it, so it stays in host registers
@@ -309,25 +311,43 @@ void Simulator::set_register_text(Register reg, std::string_view text) {
     const std::uint8_t value = read_hex(text);
     MachineState& m = state;
     switch (reg) {
-        case Register::AC: m.AC = value; break;
+        case Register::AC:
+            m.AC = value;
+            break;
         case Register::PC:
             m.PC = value;
             show_pc();
             break;
-        case Register::RS: m.RS = value; break;
-        case Register::MAR: m.MAR = value; break;
-        case Register::MDR: m.MDR = value; break;
-        case Register::IR: m.IR = value; break;
+        case Register::RS:
+            m.RS = value;
+            break;
+        case Register::MAR:
+            m.MAR = value;
+            break;
+        case Register::MDR:
+            m.MDR = value;
+            break;
+        case Register::IR:
+            m.IR = value;
+            break;
     }
 }
 
 void Simulator::set_flag(Flag flag, bool on) {
     const std::uint8_t v = on ? 1 : 0;
     switch (flag) {
-        case Flag::C: state.C = v; break;
-        case Flag::N: state.N = v; break;
-        case Flag::Z: state.Z = v; break;
-        case Flag::V: state.V = v; break;
+        case Flag::C:
+            state.C = v;
+            break;
+        case Flag::N:
+            state.N = v;
+            break;
+        case Flag::Z:
+            state.Z = v;
+            break;
+        case Flag::V:
+            state.V = v;
+            break;
     }
 }
 
