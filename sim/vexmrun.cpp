@@ -18,14 +18,14 @@ using vexm::sim::hex_digits;
 using vexm::sim::Simulator;
 
 constexpr std::string_view kUsage =
-    "usage: vexmrun [--max-steps N] [--update-all] [--trace] [--dump] [--vars] PROGRAM.vxm\n"
-    "  runs PROGRAM.vxm (and PROGRAM.sym beside it) until HLT or N steps (default 100000)\n"
-    "  --max-steps N  stop after N steps\n"
-    "  --update-all   stores rebuild the decoding (\"Atualiza Tudo\") instead of showing one byte\n"
-    "  --trace        print the registers after every step\n"
-    "  --dump         print the memory, 16 bytes a line\n"
-    "  --vars         print each variable: NAME=value @address\n"
-    "exit status: 0 halted, 3 step limit reached, 1 program unreadable, 2 bad command line\n";
+    "uso: vexmrun [--max-steps N] [--update-all] [--trace] [--dump] [--vars] PROGRAMA.vxm\n"
+    "  roda PROGRAMA.vxm (com PROGRAMA.sym ao lado) ate um HLT ou N passos (padrao 100000)\n"
+    "  --max-steps N  para depois de N passos\n"
+    "  --update-all   um STA reve o codigo (\"Atualiza Tudo\") em vez de mudar so o endereco\n"
+    "  --trace        mostra os registradores depois de cada passo\n"
+    "  --dump         mostra a memoria, 16 bytes por linha\n"
+    "  --vars         mostra cada variavel: NOME=valor @endereco\n"
+    "saida: 0 parou num HLT, 3 limite de passos, 1 programa ilegivel, 2 linha de comando errada\n";
 
 struct Options {
     long long max_steps = Simulator::kRunMaxLimit;
@@ -72,30 +72,30 @@ int main(int argc, char** argv) {
             } else if (arg == "--vars") {
                 options.vars = true;
             } else if (arg == "--max-steps") {
-                if (i + 1 >= argc) return bad_command_line("--max-steps needs a number");
+                if (i + 1 >= argc) return bad_command_line("--max-steps precisa de um numero");
                 const std::string_view n = argv[++i];
                 long long value = -1;
                 const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), value);
                 if (ec != std::errc{} || end != n.data() + n.size() || value < 0) {
-                    return bad_command_line("--max-steps needs a whole number of steps, 0 or more");
+                    return bad_command_line("--max-steps precisa de um numero inteiro de passos, 0 ou mais");
                 }
                 options.max_steps = value;
             } else {
-                return bad_command_line("unknown option " + std::string(arg));
+                return bad_command_line("opcao desconhecida " + std::string(arg));
             }
             continue;
         }
-        if (have_program) return bad_command_line("more than one program given");
+        if (have_program) return bad_command_line("mais de um programa");
         options.program = arg;
         have_program = true;
     }
-    if (!have_program) return bad_command_line("no program given");
+    if (!have_program) return bad_command_line("nenhum programa");
 
     Simulator sim;
     // The load clears the registers and flags; the option picks how stores are shown (and whether they
     // rebuild the decoding) just as the menu does before a run.
     if (sim.open(options.program) != vexm::sim::LoadStatus::Loaded) {
-        std::fprintf(stderr, "vexmrun: cannot read %s\n", options.program.c_str());
+        std::fprintf(stderr, "vexmrun: nao foi possivel ler %s\n", options.program.c_str());
         return 1;
     }
     sim.sta_update_all = options.update_all;

@@ -111,7 +111,7 @@ TEST_F(Vexmrun, UnreadableProgramExitsOne) {
         const Outcome o = run({path});
         EXPECT_EQ(o.status, 1) << path;
         EXPECT_TRUE(o.out.empty());
-        EXPECT_NE(o.err.find("cannot read"), std::string::npos);
+        EXPECT_NE(o.err.find("nao foi possivel ler"), std::string::npos);
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F(Vexmrun, BadCommandLinesExitTwoWithUsage) {
         const Outcome o = run(args);
         EXPECT_EQ(o.status, 2) << ::testing::PrintToString(args);
         EXPECT_TRUE(o.out.empty());
-        EXPECT_NE(o.err.find("usage: vexmrun"), std::string::npos);
+        EXPECT_NE(o.err.find("uso: vexmrun"), std::string::npos);
     }
 }
 
