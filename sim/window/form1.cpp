@@ -40,17 +40,28 @@ void place(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(px(left), px(top), px(width), px(height));
 }
 
-// "Courier New" where it exists, else the system's fixed-pitch font, at the same size.
+// Measured rather than asked: some monospaced fonts do not declare themselves fixed-pitch.
+bool is_monospaced(const QFont& f) {
+    const QFontMetrics m(f);
+    return m.horizontalAdvance(QLatin1Char('i')) == m.horizontalAdvance(QLatin1Char('W'));
+}
+
+}  // namespace
+
+// "Courier New" where it exists (or a font the system puts in its place), else the system's fixed-pitch
+// font, at the same size.
 QFont fixed_font(qreal point_size) {
     QFont f(QStringLiteral("Courier New"));
     f.setStyleHint(QFont::TypeWriter);
     f.setPointSizeF(point_size);
-    if (!QFontInfo(f).fixedPitch()) {
+    if (!is_monospaced(f)) {
         f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         f.setPointSizeF(point_size);
     }
     return f;
 }
+
+namespace {
 
 // A push button whose caption wraps onto a second line when it is wider than the button ("Hardware
 // Reset" on a 65-pixel button), as the designed captions expect.
@@ -112,6 +123,8 @@ Form1::Form1(EditorLink& editor, app::Prompts& prompts, QWidget* parent)
 
 Form1::~Form1() {
     sim_.set_display(nullptr);
+    memhex_viewport_->removeEventFilter(this);
+    memhex_viewport_ = nullptr;
     // The lists read their text from the simulator's view: take them down while it still exists.
     delete takeCentralWidget();
     delete mem_model_;
@@ -160,7 +173,8 @@ void Form1::build_controls() {
     place(mem_l_, 300, 420, 1995, 3630);
     memhex_l_ = make_list("memhex_l", MemoryListModel::Which::Bytes, memhex_model_);
     place(memhex_l_, 2400, 420, 1155, 3630);
-    memhex_l_->viewport()->installEventFilter(this);
+    memhex_viewport_ = memhex_l_->viewport();
+    memhex_viewport_->installEventFilter(this);
 
     // The two lists keep the same line selected and the same first visible line.
     auto follow = [this](QListView* other, MemoryListModel* model) {
@@ -511,7 +525,7 @@ void Form1::edit_memory() {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == memhex_l_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == memhex_viewport_) {
         guarded([&] { edit_memory(); });
         return true;
     }

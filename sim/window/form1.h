@@ -36,6 +36,9 @@ namespace vexm::simwin {
 class Form2;
 class MemoryListModel;
 
+// The font of the memory lists: "Courier New", or the system's monospaced font where it is missing.
+QFont fixed_font(qreal point_size);
+
 class Form1 : public QMainWindow, private sim::Display {
 public:
     // The message shown when an object file cannot be read.
@@ -106,6 +109,7 @@ private:
 
     QListView* mem_l_ = nullptr;
     QListView* memhex_l_ = nullptr;
+    QObject* memhex_viewport_ = nullptr;  // where a double click edits memory
     MemoryListModel* mem_model_ = nullptr;
     MemoryListModel* memhex_model_ = nullptr;
     std::array<QLineEdit*, 6> reg_boxes_{};   // AC, PC, RS, MAR, MDR, IR

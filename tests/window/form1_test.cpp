@@ -1,0 +1,602 @@
+// The Simulator window driven through its named controls on the offscreen platform. Programs are
+// assembled with the assembler core into a scratch program directory; dialogs are answered by
+// ScriptedPrompts; the Editor is a recording stand-in.
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <fstream>
+#include <memory>
+
+#include "app/file_ops.h"
+#include "app/platform.h"
+#include "app/program_values.h"
+#include "app/prompts.h"
+#include "asm/assembler.h"
+#include "asm/writers.h"
+#include "sim/window/editor_link.h"
+#include "sim/window/form1.h"
+
+using vexm::app::ScriptedPrompts;
+using vexm::simwin::Form1;
+
+namespace {
+
+class RecordingEditor : public vexm::simwin::NoEditor {
+public:
+    std::vector<int> selected;
+    int hides = 0, shows = 0;
+    void select_source_line(int line) override { selected.push_back(line); }
+    void hide_source_list() override { ++hides; }
+    void show_editor() override { ++shows; }
+};
+
+// Multiplication by repeated addition: X * Y into P, ending at HLT.
+const char* const kMultiplica = R"(.code
+INICIO: LDA #0
+        STA P
+        LDA Y
+        STA CONT
+LACO:   LDA CONT
+        JZ FIM
+        ADD #-1
+        STA CONT
+        LDA P
+        ADD X
+        STA P
+        JMP LACO
+FIM:    HLT
+.endcode
+.data
+X:      DB #6
+Y:      DB #7
+P:      DB #0
+CONT:   DB #0
+.enddata
+)";
+
+const char* const kSoma = R"(.code
+        LDA A
+        ADD B
+        STA C
+        HLT
+.endcode
+.data
+A:      DB #12
+B:      DB #30
+C:      DB #0
+.enddata
+)";
+
+const char* const kForever = ".code\nL: STA 40H\nJMP L\n.endcode\n";
+
+QStringList rows(QListView* list) {
+    QStringList out;
+    for (int i = 0; i < list->model()->rowCount(); ++i) out << list->model()->index(i, 0).data().toString();
+    return out;
+}
+
+// Row 0 of the grid is its fixed header row.
+QString cell(QTableWidget* grid, int row, int column) {
+    if (row == 0) return grid->horizontalHeaderItem(column)->text();
+    const QTableWidgetItem* item = grid->item(row - 1, column);
+    return item ? item->text() : QString();
+}
+
+}  // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    RecordingEditor editor_;
+    ScriptedPrompts prompts_;
+    std::unique_ptr<Form1> form_;
+    int program_ends_ = 0;
+
+    QString path(const QString& name) const { return dir_->filePath(name); }
+
+    // Assembles `source` into NAME.vxm and NAME.sym in the scratch directory.
+    QString assemble(const QString& name, const char* source) {
+        const auto a = vexm::assembler::assemble(source);
+        if (a.error) qFatal("test program does not assemble: %s", a.error->message.c_str());
+        const QString vxm = path(name + ".vxm");
+        vexm::app::write_file_replacing(vxm.toStdString(), vexm::assembler::object_file_bytes(a));
+        vexm::app::write_file_replacing(path(name + ".sym").toStdString(), vexm::assembler::symbol_file_text(a));
+        return vxm;
+    }
+    // Raw bytes as an object file without a symbol file.
+    QString raw_program(const QString& name, std::initializer_list<int> bytes) {
+        std::string b;
+        for (const int v : bytes) b.push_back(static_cast<char>(v));
+        const QString vxm = path(name + ".vxm");
+        vexm::app::write_file_replacing(vxm.toStdString(), b);
+        return vxm;
+    }
+
+    std::unique_ptr<Form1> make_form() {
+        auto form = std::make_unique<Form1>(editor_, prompts_);
+        form->set_end_program([this] { ++program_ends_; });
+        form->set_run_pump([] {});
+        form->load_window();
+        form->show();
+        return form;
+    }
+
+    template <typename T>
+    T* get(const char* name) {
+        T* w = form_->findChild<T*>(QLatin1String(name));
+        if (!w) qFatal("no control %s", name);
+        return w;
+    }
+    QListView* mem_l() { return get<QListView>("mem_l"); }
+    QListView* memhex_l() { return get<QListView>("memhex_l"); }
+    QString box(const char* name) { return get<QLineEdit>(name)->text(); }
+    void click(const char* name) { get<QPushButton>(name)->click(); }
+    void trigger(const char* name) { get<QAction>(name)->trigger(); }
+    void open(const QString& file) {
+        prompts_.next_answer(file);
+        trigger("m_abrir");
+    }
+    int line_of_address(const QString& hex_address) {
+        return rows(mem_l()).indexOf(QRegularExpression(hex_address + "  .*"));  // an exact match of the whole line
+    }
+    const vexm::sim::MachineState& machine() { return form_->simulator().state; }
+
+private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        vexm::app::set_program_dir_override(dir_->path().toStdString());
+        vexm::app::program_values() = {};
+        editor_ = RecordingEditor{};
+        prompts_ = ScriptedPrompts{};
+        program_ends_ = 0;
+        form_ = make_form();
+    }
+    void cleanup() {
+        form_.reset();
+        vexm::app::set_program_dir_override({});
+    }
+
+    void controls_have_their_names_captions_and_places_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QRect>("place");
+        QTest::newRow("Frame3") << "Frame3" << "Memória" << QRect(16, 16, 257, 293);
+        QTest::newRow("mem_l") << "mem_l" << "" << QRect(20, 28, 133, 242);
+        QTest::newRow("memhex_l") << "memhex_l" << "" << QRect(160, 28, 77, 242);
+        QTest::newRow("Frame1") << "Frame1" << "Registradores" << QRect(308, 8, 117, 201);
+        QTest::newRow("mar_t") << "mar_t" << "" << QRect(56, 104, 45, 19);
+        QTest::newRow("Frame2") << "Frame2" << "Flags" << QRect(308, 212, 105, 97);
+        QTest::newRow("v_t") << "v_t" << "V" << QRect(36, 77, 33, 17);
+        QTest::newRow("Frame4") << "Frame4" << "Variáveis" << QRect(432, 16, 169, 297);
+        QTest::newRow("g_vars") << "g_vars" << "" << QRect(7, 15, 153, 265);
+        QTest::newRow("b_step") << "b_step" << "Step" << QRect(68, 320, 69, 29);
+        QTest::newRow("b_stop") << "b_stop" << "Stop" << QRect(228, 320, 65, 29);
+        QTest::newRow("b_hreset") << "b_hreset" << "Hardware Reset" << QRect(448, 320, 65, 29);
+        QTest::newRow("b_run2") << "b_run2" << "Run MAX" << QRect(368, 364, 57, 17);
+        QTest::newRow("Label7") << "Label7" << "Run Speed:" << QRect(164, 352, 65, 13);
+        QTest::newRow("HScroll1") << "HScroll1" << "" << QRect(64, 368, 257, 17);
+    }
+    void controls_have_their_names_captions_and_places() {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QRect, place);
+        auto* w = form_->findChild<QWidget*>(name);
+        QVERIFY2(w, qPrintable(name));
+        QCOMPARE(w->geometry(), place);
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) QCOMPARE(b->text(), caption);
+        if (auto* g = qobject_cast<QGroupBox*>(w)) QCOMPARE(g->title(), caption);
+        if (auto* l = qobject_cast<QLabel*>(w)) QCOMPARE(l->text(), caption);
+    }
+
+    void window_menus_and_start_state() {
+        QCOMPARE(form_->windowTitle(), QString("Simulador"));
+        QCOMPARE(form_->centralWidget()->size(), QSize(604, 392));
+        QStringList registers;
+        for (const char* r : {"ac_t", "pc_t", "rs_t", "mar_t", "mdr_t", "ir_t"}) {
+            registers << get<QLineEdit>(r)->parentWidget()->objectName() + ":" + QString::number(get<QLineEdit>(r)->y());
+        }
+        QCOMPARE(registers, QStringList({"Frame1:20", "Frame1:48", "Frame1:76", "Frame1:104", "Frame1:132", "Frame1:160"}));
+
+        auto* bar = get<QScrollBar>("HScroll1");
+        QCOMPARE(bar->orientation(), Qt::Horizontal);
+        QCOMPARE(QList<int>({bar->minimum(), bar->maximum(), bar->singleStep(), bar->pageStep(), bar->value()}),
+                 QList<int>({1, 2000, 10, 150, 1}));
+
+        // Menus in order, "-" for a separator, shortcuts after a tab.
+        QStringList menus;
+        for (QAction* top : form_->menuBar()->actions()) {
+            QStringList items;
+            for (QAction* a : top->menu()->actions()) {
+                items << (a->isSeparator() ? QString("-")
+                                           : a->objectName() + "=" + a->text() +
+                                                 (a->shortcut().isEmpty() ? "" : "\t" + a->shortcut().toString()));
+            }
+            menus << top->text() + "[" + items.join("|") + "]";
+        }
+        QCOMPARE(menus, QStringList({"&Arquivo[m_editor=&Editor\tF4|-|m_abrir=&Abrir cod. objeto\tCtrl+A|-|"
+                                     "m_cache1=1.|m_cache2=2.|m_cache3=3.|m_cache4=4.|-|m_sair=&Sair\tCtrl+S]",
+                                     "&STA[m_attudo=&Atualiza Tudo|m_atsoend=&Só o endereço]",
+                                     "A&juda[m_geral=&Geral\tF1]"}));
+        QVERIFY(get<QAction>("m_atsoend")->isChecked());
+        QVERIFY(!get<QAction>("m_attudo")->isChecked());
+
+        auto* grid = get<QTableWidget>("g_vars");
+        QCOMPARE(QStringList({cell(grid, 0, 0), cell(grid, 0, 1), cell(grid, 0, 2)}),
+                 QStringList({"Símbolo", "Val", "End"}));
+        QCOMPARE(QList<int>({grid->columnWidth(0), grid->columnWidth(1), grid->columnWidth(2)}),
+                 QList<int>({87, 20, 20}));
+        QCOMPARE(mem_l()->font().family(), memhex_l()->font().family());
+        const QFontMetrics metrics(mem_l()->font());
+        QCOMPARE(metrics.horizontalAdvance("iiii"), metrics.horizontalAdvance("WWWW"));
+    }
+
+    void load_shows_program_grid_title_and_selections() {
+        assemble("muitos", kMultiplica);
+        open(path("muitos.vxm"));
+        QCOMPARE(prompts_.asked.size(), size_t(1));
+        QCOMPARE(prompts_.asked[0].text, QString("Vexmira bin files (*.vxm)|*.vxm"));
+        QCOMPARE(form_->windowTitle(), QString("Simulador - muitos.vxm"));
+        QCOMPARE(rows(mem_l()).mid(0, 3), QStringList({"00  LDA #00H", "02  STA 1BH", "04  LDA 1AH"}));
+        QCOMPARE(rows(memhex_l()).mid(0, 2), QStringList({" 40  00 ", " 24  1B "}));
+        QCOMPARE(rows(mem_l()).size(), rows(memhex_l()).size());
+        QCOMPARE(rows(mem_l()).last(), QString("FF  NOT"));
+        QCOMPARE(mem_l()->currentIndex().row(), 0);
+        QCOMPARE(memhex_l()->currentIndex().row(), 0);
+        QCOMPARE(editor_.selected, std::vector<int>{1});  // "INICIO: LDA #0" is source line 2
+        QCOMPARE(box("pc_t"), QString("00"));
+        QCOMPARE(get<QAction>("m_cache1")->text(), "1." + path("muitos.vxm"));
+
+        auto* grid = get<QTableWidget>("g_vars");
+        QCOMPARE(grid->rowCount(), 7);
+        QCOMPARE(QStringList({cell(grid, 4, 0), cell(grid, 4, 1), cell(grid, 4, 2)}), QStringList({"X", "06", "19"}));
+        QCOMPARE(QStringList({cell(grid, 7, 0), cell(grid, 7, 1), cell(grid, 7, 2)}), QStringList({"CONT", "00", "1C"}));
+
+        // A program with fewer variables leaves none of the old rows; one with none keeps an empty row.
+        assemble("soma", kSoma);
+        open(path("soma.vxm"));
+        QCOMPARE(grid->rowCount(), 3);
+        QCOMPARE(cell(grid, 1, 0), QString("A"));
+        raw_program("nada", {0xF0});
+        open(path("nada.vxm"));
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(QStringList({cell(grid, 1, 0), cell(grid, 1, 1), cell(grid, 1, 2)}), QStringList({"", "", ""}));
+        QCOMPARE(form_->windowTitle(), QString("Simulador - nada.vxm"));
+    }
+
+    void dismissed_and_unreadable_opens() {
+        // First open dismissed: memory cleared, views, title and recent files untouched, no message.
+        trigger("m_abrir");
+        QCOMPARE(form_->windowTitle(), QString("Simulador"));
+        QCOMPARE(get<QAction>("m_cache1")->text(), QString("1."));
+
+        assemble("soma", kSoma);
+        open(path("soma.vxm"));
+        click("b_step");
+        // A file that cannot be read: one message, and the loaded program stays as it was.
+        prompts_.asked.clear();
+        open(path("sumiu.vxm"));
+        QCOMPARE(prompts_.asked.size(), size_t(2));
+        QCOMPARE(prompts_.asked[1].kind, ScriptedPrompts::Kind::MessageBox);
+        QCOMPARE(prompts_.asked[1].text, Form1::unreadable_file_message(path("sumiu.vxm")));
+        QCOMPARE(form_->windowTitle(), QString("Simulador - soma.vxm"));
+        QCOMPARE(form_->simulator().object_file_name, path("soma.vxm").toStdString());
+        QCOMPARE(box("pc_t"), QString("02"));
+        QCOMPARE(rows(mem_l()).first(), QString("00  LDA 07H"));
+        QCOMPARE(get<QAction>("m_cache2")->text(), QString("2."));
+
+        // Dismissed after a load: the same file again, machine cleared.
+        trigger("m_abrir");
+        QCOMPARE(box("pc_t"), QString("00"));
+        QCOMPARE(rows(mem_l()).first(), QString("00  LDA 07H"));
+    }
+
+    void step_run_stop_and_reseta() {
+        assemble("soma", kSoma);
+        open(path("soma.vxm"));
+        click("b_step");
+        QCOMPARE(QStringList({box("ac_t"), box("pc_t"), box("mar_t"), box("mdr_t"), box("ir_t")}),
+                 QStringList({"0C", "02", "07", "0C", "44"}));
+        QCOMPARE(mem_l()->currentIndex().row(), 1);
+        QCOMPARE(memhex_l()->currentIndex().row(), 1);
+        QCOMPARE(editor_.selected.back(), 2);
+
+        click("b_run");  // to the HLT, in full view
+        QCOMPARE(box("pc_t"), QString("06"));
+        QCOMPARE(box("ac_t"), QString("2A"));
+        QVERIFY(form_->simulator().halted);
+        QCOMPARE(rows(mem_l())[mem_l()->currentIndex().row()], QString("06  HLT"));
+        QCOMPARE(get<QTableWidget>("g_vars")->item(2, 1)->text(), QString("2A"));
+
+        click("b_reset");
+        QCOMPARE(box("pc_t"), QString("00"));
+        QCOMPARE(box("ac_t"), QString("00"));
+        QVERIFY(!form_->simulator().halted);
+        QCOMPARE(machine().memory[9], std::uint8_t(0));
+        QVERIFY(!rows(memhex_l()).join("").contains('*'));
+        QCOMPARE(mem_l()->currentIndex().row(), 0);
+
+        // "Stop" while idle ends the next Run before its first step.
+        click("b_stop");
+        click("b_run");
+        QCOMPARE(box("pc_t"), QString("00"));
+    }
+
+    void run_handles_clicks_between_steps() {
+        raw_program("zeros", {0x00});  // NOT everywhere: PC counts the steps
+        open(path("zeros.vxm"));
+        // Ten pump passes per step at speed 1: a Step clicked in the second delay adds one step, a Stop in
+        // the fourth ends the Run before its fourth step.
+        int passes = 0;
+        form_->set_run_pump([&] {
+            ++passes;
+            if (passes == 15) click("b_step");
+            if (passes == 35) click("b_stop");
+        });
+        click("b_run");
+        QCOMPARE(passes, 40);
+        QCOMPARE(box("pc_t"), QString("04"));
+        QVERIFY(!form_->simulator().stop_requested);
+
+        // The program's own pump: a click queued before the Run is handled in its first delay.
+        form_->set_run_pump(vexm::app::RunPacer{});
+        QTimer::singleShot(0, get<QPushButton>("b_stop"), &QPushButton::click);
+        click("b_run");
+        QCOMPARE(box("pc_t"), QString("04"));
+
+        // The speed bar is read every round: 2000 gives 20000 passes per step.
+        get<QScrollBar>("HScroll1")->setValue(2000);
+        passes = 0;
+        form_->set_run_pump([&] {
+            if (++passes == 20001) click("b_stop");
+        });
+        click("b_run");
+        QCOMPARE(box("pc_t"), QString("05"));
+    }
+
+    void run_max_stops_at_hlt_and_picks_the_cheap_store_display() {
+        assemble("mult", kMultiplica);
+        open(path("mult.vxm"));
+        trigger("m_attudo");
+        QVERIFY(get<QAction>("m_attudo")->isChecked());
+        get<QCheckBox>("c_t")->click();
+        QCOMPARE(machine().C, std::uint8_t(1));
+        click("b_run2");
+        QCOMPARE(box("pc_t"), QString("18"));
+        QCOMPARE(get<QTableWidget>("g_vars")->item(5, 1)->text(), QString("2A"));  // P = 6 * 7
+        QVERIFY(get<QAction>("m_atsoend")->isChecked());
+        QVERIFY(!get<QAction>("m_attudo")->isChecked());
+        QVERIFY(!get<QCheckBox>("c_t")->isChecked());  // ADD #-1 cleared the carry... and the refresh shows it
+        QCOMPARE(rows(memhex_l())[line_of_address("1B")], QString("*2A"));
+
+        // A program that never halts: 100000 steps, the register boxes keep the state before the run.
+        raw_program("laco", {0x84, 0x00});
+        open(path("laco.vxm"));
+        click("b_step");
+        QCOMPARE(box("ir_t"), QString("84"));
+        get<QLineEdit>("ac_t")->setText("5A");
+        click("b_run2");
+        QCOMPARE(box("pc_t"), QString("00"));
+        QCOMPARE(box("mar_t"), QString("01"));
+        QCOMPARE(machine().AC, std::uint8_t(0x5A));
+    }
+
+    void each_sta_option_shows_a_store_data() {
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<QString>("hex_line");
+        QTest::addColumn<QString>("mem_line");
+        QTest::newRow("so o endereco") << false << " 24 *07" << "10  STA 10H";
+        QTest::newRow("atualiza tudo") << true << " 24 *07 " << "10  STA 07H";
+    }
+    void each_sta_option_shows_a_store() {
+        QFETCH(bool, all);
+        QFETCH(QString, hex_line);
+        QFETCH(QString, mem_line);
+        // LDA #07, STA 11h (the operand byte of STA 10h at 10h), HLT.
+        raw_program("sta", {0x40, 0x07, 0x24, 0x11, 0xF0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x24, 0x10});
+        open(path("sta.vxm"));
+        trigger(all ? "m_attudo" : "m_atsoend");
+        const int line = line_of_address("10");
+        QCOMPARE(rows(memhex_l())[line], QString(" 24  10 "));
+        click("b_step");
+        click("b_step");
+        QCOMPARE(rows(memhex_l())[line], hex_line);
+        QCOMPARE(rows(mem_l())[line], mem_line);
+        QCOMPARE(box("mdr_t"), QString("07"));
+        QCOMPARE(mem_l()->currentIndex().row(), 2);  // the HLT at 04h
+    }
+
+    void register_and_flag_editing_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("value");
+        QTest::newRow("digit then letter") << "1F" << 0x1F;
+        QTest::newRow("stops at a non-hex character") << "7G" << 0x07;
+        QTest::newRow("reduced modulo 256") << "1FF" << 0xFF;
+        QTest::newRow("lower case") << "ab" << 0xAB;
+        QTest::newRow("not hex") << "x1" << 0;
+    }
+    void register_and_flag_editing() {
+        QFETCH(QString, typed);
+        QFETCH(int, value);
+        auto* ac = get<QLineEdit>("ac_t");
+        ac->selectAll();
+        QTest::keyClicks(ac, typed);
+        QCOMPARE(int(machine().AC), value);
+        ac->clear();
+        QCOMPARE(int(machine().AC), 0);
+
+        get<QCheckBox>("z_t")->click();
+        QCOMPARE(machine().Z, std::uint8_t(1));
+        get<QCheckBox>("z_t")->click();
+        QCOMPARE(machine().Z, std::uint8_t(0));
+    }
+
+    void editing_pc_selects_its_lines() {
+        assemble("soma", kSoma);
+        open(path("soma.vxm"));
+        editor_.selected.clear();
+        auto* pc = get<QLineEdit>("pc_t");
+        pc->selectAll();
+        QTest::keyClicks(pc, "4");
+        QCOMPARE(mem_l()->currentIndex().row(), 2);
+        QCOMPARE(memhex_l()->currentIndex().row(), 2);
+        QCOMPARE(editor_.selected, std::vector<int>{3});  // "STA C"
+        pc->setText("08");  // the data byte B, no source line of its own... but a DB line
+        QCOMPARE(rows(mem_l())[mem_l()->currentIndex().row()], QString("08  DADOS"));
+        QCOMPARE(machine().PC, std::uint8_t(8));
+    }
+
+    void memory_edit_by_double_click() {
+        assemble("soma", kSoma);
+        open(path("soma.vxm"));
+        prompts_.asked.clear();
+        const QPoint first_line = memhex_l()->visualRect(memhex_l()->model()->index(0, 0)).center();
+
+        prompts_.next_answer(QString("1FF"));
+        prompts_.next_answer(QString("f0"));
+        QTest::mouseDClick(memhex_l()->viewport(), Qt::LeftButton, {}, first_line);
+        QCOMPARE(prompts_.asked.size(), size_t(2));
+        QCOMPARE(prompts_.asked[0].text, QString("Digite o endereço a ser modificado (hex): "));
+        QCOMPARE(prompts_.asked[0].title, QString("Endereço"));
+        QCOMPARE(prompts_.asked[0].preset, QString("0"));
+        QCOMPARE(prompts_.asked[1].text, QString("Digite o dado a ser modificado (hex): "));
+        QCOMPARE(prompts_.asked[1].title, QString("Dado"));
+        QCOMPARE(machine().memory[0xFF], std::uint8_t(0xF0));
+        QCOMPARE(rows(mem_l()).last(), QString("FF  HLT"));
+        QCOMPARE(rows(memhex_l()).last(), QString(" F0 "));  // an edit is not a store: no marker
+
+        // An empty address changes nothing and asks nothing more; a cancelled data box stores 00h.
+        prompts_.next_answer(QString());
+        QTest::mouseDClick(memhex_l()->viewport(), Qt::LeftButton, {}, first_line);
+        QCOMPARE(prompts_.asked.size(), size_t(3));
+        prompts_.next_answer(QString("0"));
+        prompts_.next_answer(std::nullopt);
+        QTest::mouseDClick(memhex_l()->viewport(), Qt::LeftButton, {}, first_line);
+        QCOMPARE(machine().memory[0], std::uint8_t(0));
+        QCOMPARE(rows(mem_l()).first(), QString("00  NOT"));
+    }
+
+    void the_two_lists_move_together() {
+        assemble("mult", kMultiplica);
+        open(path("mult.vxm"));
+        QTest::mouseClick(mem_l()->viewport(), Qt::LeftButton, {},
+                          mem_l()->visualRect(mem_l()->model()->index(3, 0)).center());
+        QCOMPARE(memhex_l()->currentIndex().row(), 3);
+        QTest::mouseClick(memhex_l()->viewport(), Qt::LeftButton, {},
+                          memhex_l()->visualRect(memhex_l()->model()->index(5, 0)).center());
+        QCOMPARE(mem_l()->currentIndex().row(), 5);
+        mem_l()->verticalScrollBar()->setValue(40);
+        QCOMPARE(memhex_l()->verticalScrollBar()->value(), 40);
+        memhex_l()->verticalScrollBar()->setValue(100);
+        QCOMPARE(mem_l()->verticalScrollBar()->value(), 100);
+    }
+
+    void recent_files_across_a_restart_and_sair() {
+        const QString a = assemble("a", kSoma);
+        const QString b = assemble("b", kMultiplica);
+        open(a);
+        open(b);
+        open(a);
+        form_->close();
+        QCOMPARE(program_ends_, 1);  // no Editor is visible: closing ends the program
+        QCOMPARE(editor_.hides, 1);
+        const auto saved = vexm::app::read_file_bounded(path("fcache.dat").toStdString(), 10000);
+        QVERIFY(saved);
+        QCOMPARE(QString::fromStdString(*saved), "1." + a + "\n2." + b + "\n3." + a + "\n4.\n");
+
+        form_ = make_form();
+        QCOMPARE(get<QAction>("m_cache2")->text(), "2." + b);
+        trigger("m_cache2");  // straight to the load, no dialog
+        QCOMPARE(form_->windowTitle(), QString("Simulador - b.vxm"));
+        QCOMPARE(get<QAction>("m_cache1")->text(), "1." + b);
+        QCOMPARE(get<QAction>("m_cache4")->text(), "4." + a);
+
+        // "&Sair" ends the program without writing anything.
+        QVERIFY(vexm::app::delete_file(path("fcache.dat").toStdString()));
+        trigger("m_sair");
+        QCOMPARE(program_ends_, 2);
+        QVERIFY(!vexm::app::file_exists(path("fcache.dat").toStdString()));
+
+        // A short fcache.dat gives four empty entries; an empty entry opens the dialog with no name, and
+        // dismissing it leaves no current file.
+        vexm::app::write_file_replacing(path("fcache.dat").toStdString(), "1./x.vxm\n2.\n");
+        form_ = make_form();
+        QCOMPARE(get<QAction>("m_cache1")->text(), QString("1."));
+        prompts_.asked.clear();
+        trigger("m_cache1");
+        QCOMPARE(prompts_.asked.size(), size_t(1));
+        QCOMPARE(prompts_.asked[0].preset, QString());
+        click("b_reset");
+        QCOMPARE(form_->simulator().object_file_name, std::string());
+    }
+
+    void start_up_reads_settings_and_performs_the_hand_over() {
+        form_.reset();
+        vexm::app::write_file_replacing(path("vexmsim.ini").toStdString(),
+                                        "0\n1\n0\nD:\\xs\\xsload.exe\nD:\\b\\viredu40.bit\n");
+        const QString mult = assemble("mult", kMultiplica);
+        auto& values = vexm::app::program_values();
+        values.editor_load_request = 1;
+        values.editor_object_path = mult.toStdString();
+        editor_ = RecordingEditor{};
+        editor_.roda_direto = true;
+        form_ = make_form();
+        QVERIFY(editor_.vhdl);
+        QVERIFY(!editor_.hex && !editor_.normal);
+        QCOMPARE(values.XsloadPath, std::string("D:\\xs\\xsload.exe"));
+        QCOMPARE(values.BitPath, std::string("D:\\b\\viredu40.bit"));
+        QCOMPARE(values.editor_load_request, 0);
+        QCOMPARE(prompts_.asked.size(), size_t(0));  // no dialog for a hand-over
+        QCOMPARE(form_->windowTitle(), QString("Simulador - mult.vxm"));
+        QCOMPARE(box("pc_t"), QString("18"));  // "Roda Direto" ran it to the HLT
+        QCOMPARE(editor_.shows, 1);
+    }
+
+    void editor_command_hands_the_source_over() {
+        auto& values = vexm::app::program_values();
+        trigger("m_editor");
+        QCOMPARE(values.simulator_open_request, 0);
+        const QString soma = assemble("soma", kSoma);
+        open(soma);
+        trigger("m_editor");
+        QCOMPARE(values.simulator_open_request, 1);
+        QCOMPARE(QString::fromStdString(values.simulator_source_path), path("soma.asm"));
+        QVERIFY(form_->isVisible());  // without an Editor the Simulator stays
+        QCOMPARE(program_ends_, 0);
+    }
+
+    void help_window() {
+        trigger("m_geral");
+        auto* help = form_->findChild<QWidget*>("Form2");
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->windowTitle(), QString("Ajuda"));
+        QStringList texts;
+        for (auto* l : help->findChildren<QLabel*>()) texts << l->text();
+        for (const char* t : {"STA- Atualiza só o endereço", "Double Click em cima da memória:",
+                              "RUN- Roda o programa até encontrar um HLT.", "STOP- Pára a execução do programa."}) {
+            QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
+        }
+        QVERIFY(texts.join("").contains("Atenção! Se a tela do editor nao estiver"));
+        QPointer<QWidget> alive(help);
+        QTest::mouseClick(help->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        QTRY_VERIFY(alive.isNull());  // unloaded
+        QVERIFY(form_->isVisible());
+    }
+};
+
+QTEST_MAIN(Form1Test)
+#include "form1_test.moc"
