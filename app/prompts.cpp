@@ -30,9 +30,10 @@ void QtPrompts::message_box(QWidget* parent, const QString& text, const QString&
 
 std::optional<QString> ScriptedPrompts::take() {
     if (answers_.empty()) return std::nullopt;
-    auto answer = std::move(answers_.front());
+    const Answer answer = answers_.front();
     answers_.pop_front();
-    return answer;
+    if (!answer.given) return std::nullopt;
+    return answer.text;
 }
 
 std::optional<QString> ScriptedPrompts::open_file(QWidget*, const QString& title, const QString& filter,

@@ -48,7 +48,9 @@ public:
 
     // The answer to the next Open dialog or input box; nullopt dismisses or cancels it. With no answer
     // queued, a dialog is dismissed and an input box cancelled.
-    void next_answer(std::optional<QString> answer) { answers_.push_back(std::move(answer)); }
+    void next_answer(std::optional<QString> answer) {
+        answers_.push_back({answer.has_value(), answer.value_or(QString())});
+    }
     bool all_answers_used() const { return answers_.empty(); }
 
     std::vector<Question> asked;
@@ -62,7 +64,11 @@ public:
 private:
     std::optional<QString> take();
 
-    std::deque<std::optional<QString>> answers_;
+    struct Answer {
+        bool given;  // false: dismiss or cancel
+        QString text;
+    };
+    std::deque<Answer> answers_;
 };
 
 }  // namespace vexm::app
