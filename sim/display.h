@@ -12,7 +12,7 @@
 namespace vexm::sim {
 
 class Display {
-public:
+  public:
     virtual ~Display() = default;
 
     // All registers and flags into their boxes.

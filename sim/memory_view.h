@@ -18,7 +18,7 @@ namespace vexm::sim {
 
 // One list line in a fixed buffer: a full rebuild fills 512 of them without touching the heap.
 class ListLine {
-public:
+  public:
     static constexpr int kCapacity = 15;
 
     std::string_view text() const { return {chars_.data(), size_}; }
@@ -27,20 +27,21 @@ public:
     void clear() { size_ = 0; }
     void push(char c) { chars_[size_++] = c; }
     void push(std::string_view s) {
-        for (const char c : s) push(c);
+        for (const char c : s)
+            push(c);
     }
 
     // In-place edits for the single-byte update, which runs on every store of a quiet run.
     char* data() { return chars_.data(); }
     void resize(int n) { size_ = static_cast<std::uint8_t>(n); }
 
-private:
+  private:
     std::array<char, kCapacity> chars_{};
     std::uint8_t size_ = 0;
 };
 
 class MemoryView {
-public:
+  public:
     // Rebuilds both lists from memory and enters every address at which a line starts into
     // `DecodeTable` and `ListLineStart`. Operand bytes keep whatever those tables held.
     void atualiza_mem(const Memory& memory, const StoreMark& marks, const SectionBounds& bounds);
@@ -64,7 +65,7 @@ public:
     std::string_view mem_line(int i) const { return mem_[static_cast<std::size_t>(i)].text(); }
     std::string_view memhex_line(int i) const { return memhex_[static_cast<std::size_t>(i)].text(); }
 
-private:
+  private:
     void recount_lines();
 
     DecodeTable decode_{};

@@ -14,20 +14,20 @@ bool is_regular_file(const std::string& path) {
 
 // Splits text into lines as a text-mode reader would, taking CR LF and LF alike.
 class LineReader {
-public:
+  public:
     explicit LineReader(std::string_view text) : text_(text) {}
 
     std::optional<std::string_view> next() {
         if (pos_ >= text_.size()) return std::nullopt;
         const std::size_t end = text_.find('\n', pos_);
-        std::string_view line = text_.substr(pos_, end == std::string_view::npos ? std::string_view::npos
-                                                                                 : end - pos_);
+        std::string_view line =
+            text_.substr(pos_, end == std::string_view::npos ? std::string_view::npos : end - pos_);
         pos_ = end == std::string_view::npos ? text_.size() : end + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         return line;
     }
 
-private:
+  private:
     std::string_view text_;
     std::size_t pos_ = 0;
 };
@@ -36,7 +36,8 @@ private:
 
 int read_decimal(std::string_view line) {
     std::size_t i = 0;
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
     bool negative = false;
     if (i < line.size() && (line[i] == '-' || line[i] == '+')) {
         negative = line[i] == '-';

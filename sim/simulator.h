@@ -37,7 +37,7 @@ enum class LoadStatus : std::uint8_t {
 };
 
 class Simulator {
-public:
+  public:
     using EventPump = std::function<void()>;
 
     static constexpr int kRunLimit = 10000;       // steps of one Run
@@ -52,10 +52,10 @@ public:
     VariableList variables;
     std::string object_file_name;  // the current object file; empty until one is chosen
 
-    bool halted = false;          // an HLT has executed since the last reseta
-    bool stop_requested = false;  // "Stop" was pressed; ends the current or next Run
-    bool quiet_run = false;       // Run MAX is running: steps show nothing but their stores
-    bool sta_update_all = false;  // stores rebuild the whole view ("Atualiza Tudo") or show one byte
+    bool halted = false;           // an HLT has executed since the last reseta
+    bool stop_requested = false;   // "Stop" was pressed; ends the current or next Run
+    bool quiet_run = false;        // Run MAX is running: steps show nothing but their stores
+    bool sta_update_all = false;   // stores rebuild the whole view ("Atualiza Tudo") or show one byte
     int run_speed = kMinRunSpeed;  // the run-speed bar, kMinRunSpeed..kMaxRunSpeed: higher is slower
 
     void set_display(Display* display) { display_ = display; }
@@ -110,7 +110,7 @@ public:
     // Unreadable: the machine is cleared as with an empty object file.
     LoadStatus reload();
 
-private:
+  private:
     template <bool Quiet, class Registers>
     void execute(Registers& m);
     void refresh_after_step();

@@ -25,7 +25,8 @@ void BM_RunMaxStoreLoop(benchmark::State& state) {
     Simulator sim;
     place_program(sim, store_loop_source());
     long steps = 0;
-    for (auto _ : state) steps += sim.run_max();
+    for (auto _ : state)
+        steps += sim.run_max();
     state.SetItemsProcessed(steps);
     state.counters["steps/s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
 }
@@ -37,7 +38,8 @@ void BM_AtualizaMem(benchmark::State& state) {
     if (state.range(0) == 0) {
         place_program(sim, multiply_source());
     } else {
-        for (auto& b : sim.state.memory) b = 0xF0;
+        for (auto& b : sim.state.memory)
+            b = 0xF0;
     }
     for (auto _ : state) {
         sim.atualiza_mem();

@@ -120,7 +120,8 @@ namespace {
 
 TEST(Limits, OrgTableHolds256) {
     std::string source;
-    for (int i = 0; i < 256; ++i) source += "ORG 1\n";
+    for (int i = 0; i < 256; ++i)
+        source += "ORG 1\n";
     EXPECT_FALSE(assemble(source + "HLT\n").error);
     const Assembly a = assemble(source + "ORG 2\nHLT\n");
     ASSERT_TRUE(a.error);
@@ -131,7 +132,8 @@ TEST(Limits, OrgTableHolds256) {
 TEST(Limits, ReferenceThatOutgrowsTheRecordIsReported) {
     // Every replacement of A lengthens the line; the line holding the references is the one reported.
     std::string refs = "A";
-    while (refs.size() < 60) refs += "+A";
+    while (refs.size() < 60)
+        refs += "+A";
     const Assembly a = assemble("LDA #1\nLDA #" + refs + "\nA: HLT\n");
     ASSERT_TRUE(a.error);
     EXPECT_EQ(a.error->line, 2);

@@ -47,7 +47,9 @@ struct Program {
     Expected expected;
 };
 
-void PrintTo(const Program& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Program& c, std::ostream* os) {
+    *os << c.name;
+}
 
 constexpr const char* kMultiply = R"(.code
 INICIO: LDA #0
@@ -113,11 +115,24 @@ ALVO: LDA #51
 )";
 
 const Program kPrograms[] = {
-    {"Multiply", kMultiply, false,
-     {.variables = {{"A", 7}, {"B", 0}, {"RES", 42}}, .AC = 0, .PC = 0x16, .C = 1, .N = 0, .Z = 1, .V = 0, .steps = 59}},
-    {"Subroutine", kSubroutine, false,
+    {"Multiply",
+     kMultiply,
+     false,
+     {.variables = {{"A", 7}, {"B", 0}, {"RES", 42}},
+      .AC = 0,
+      .PC = 0x16,
+      .C = 1,
+      .N = 0,
+      .Z = 1,
+      .V = 0,
+      .steps = 59}},
+    {"Subroutine",
+     kSubroutine,
+     false,
      {.variables = {{"TMP", 6}, {"RES", 12}}, .AC = 12, .PC = 0x08, .RS = 0x06, .steps = 11}},
-    {"IndirectAndRelative", kIndirectRelative, false,
+    {"IndirectAndRelative",
+     kIndirectRelative,
+     false,
      {.variables = {{"VAL", 11}, {"SEIS", 6}}, .AC = 11, .C = 0, .N = 0, .Z = 0, .V = 0, .steps = 5}},
     // The LDA still runs from the decoding it was loaded with.
     {"SelfModifyingOnlyAddress", kSelfModifying, false, {.AC = 0x33, .PC = 0x08, .steps = 6}},
@@ -141,7 +156,8 @@ TEST_P(Programs, RunToTheirResult) {
     if (e.steps >= 0) {
         EXPECT_EQ(steps, e.steps);
     }
-    for (const auto& [name, value] : e.variables) EXPECT_EQ(variable(sim, name), value) << name;
+    for (const auto& [name, value] : e.variables)
+        EXPECT_EQ(variable(sim, name), value) << name;
     const auto check = [](const char* what, std::uint8_t field, const std::optional<int>& v) {
         if (v) {
             EXPECT_EQ(hex(field), hex(*v)) << what;
@@ -234,7 +250,8 @@ TEST(Examples, EveryExampleHaltsWithItsResult) {
             ADD_FAILURE() << "add the expected result of " << file << " to kExampleResults";
             continue;
         }
-        for (const auto& [name, value] : known->variables) EXPECT_EQ(variable(sim, name), value) << name;
+        for (const auto& [name, value] : known->variables)
+            EXPECT_EQ(variable(sim, name), value) << name;
         EXPECT_EQ(sim.state.AC, known->AC);
         EXPECT_EQ(sim.state.Z, known->Z);
     }

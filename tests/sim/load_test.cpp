@@ -20,17 +20,21 @@ struct SymbolSpec {
 
 std::string symbol_text(const SymbolSpec& s) {
     std::string t;
-    for (const int b : s.bounds) t += std::to_string(b) + s.eol;
+    for (const int b : s.bounds)
+        t += std::to_string(b) + s.eol;
     std::array<int, 256> map{};
-    for (const auto& [a, l] : s.lines) map[static_cast<std::size_t>(a)] = l;
-    for (const int l : map) t += std::to_string(l) + s.eol;
+    for (const auto& [a, l] : s.lines)
+        map[static_cast<std::size_t>(a)] = l;
+    for (const int l : map)
+        t += std::to_string(l) + s.eol;
     t += std::to_string(s.symbols.size()) + s.eol;
-    for (const auto& [name, address] : s.symbols) t += name + s.eol + std::to_string(address) + s.eol;
+    for (const auto& [name, address] : s.symbols)
+        t += name + s.eol + std::to_string(address) + s.eol;
     return t;
 }
 
 class LoadTest : public ::testing::Test {
-protected:
+  protected:
     LoadTest() { sim.set_display(&rec); }
 
     ScratchDir dir;
@@ -60,8 +64,8 @@ TEST_F(LoadTest, LoadsMemorySymbolsAndShowsTheProgram) {
     EXPECT_FALSE(sim.stop_requested);
     EXPECT_EQ(sim.view().mem_line(0), "00  LDA 20H");
     EXPECT_EQ(sim.view().mem_line(0x1F), "20  DADOS");
-    EXPECT_EQ(rec.calls, (std::vector<std::string>{"show_variables 2", "atualiza_mem", "reseta", "select_mem_line 0",
-                                                   "select_source_line 1"}));
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{"show_variables 2", "atualiza_mem", "reseta",
+                                                   "select_mem_line 0", "select_source_line 1"}));
 }
 
 TEST_F(LoadTest, LoadClearsStoreMarksAndTablesOfThePreviousProgram) {
@@ -98,8 +102,8 @@ TEST_F(LoadTest, UnreadableObjectFileLeavesTheCurrentProgram) {
 
     std::filesystem::create_directory(dir.file("dir.vxm"));
     ASSERT_EQ(::mkfifo(dir.file("fifo.vxm").c_str(), 0600), 0);
-    for (const std::string& bad : {dir.file("missing.vxm"), dir.file("dir.vxm"), dir.file("fifo.vxm"),
-                                  std::string("/dev/zero")}) {
+    for (const std::string& bad :
+         {dir.file("missing.vxm"), dir.file("dir.vxm"), dir.file("fifo.vxm"), std::string("/dev/zero")}) {
         EXPECT_EQ(sim.open(bad), LoadStatus::Unreadable) << bad;
     }
     EXPECT_EQ(sim.state, before);
@@ -114,7 +118,8 @@ TEST_F(LoadTest, ObjectFileSizes) {
     };
     for (const Case c : {Case{"empty", 0}, Case{"short", 3}, Case{"exact", 256}, Case{"oversized", 300}}) {
         std::string bytes;
-        for (std::size_t i = 0; i < c.size; ++i) bytes += static_cast<char>(0x80 | (i & 0x7F));
+        for (std::size_t i = 0; i < c.size; ++i)
+            bytes += static_cast<char>(0x80 | (i & 0x7F));
         const std::string path = dir.write(std::string(c.name) + ".vxm", bytes);
         const auto image = read_object_file(path);
         ASSERT_TRUE(image) << c.name;
@@ -157,7 +162,9 @@ struct SymbolCase {
     VariableList variables;
 };
 
-void PrintTo(const SymbolCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SymbolCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SymbolText : public ::testing::TestWithParam<SymbolCase> {};
 
@@ -165,7 +172,8 @@ TEST_P(SymbolText, Reads) {
     const SymbolCase& c = GetParam();
     const SymbolData data = parse_symbol_text(c.text);
     EXPECT_EQ(data.bounds, c.bounds);
-    for (const auto& [a, l] : c.lines) EXPECT_EQ(data.line_map[static_cast<std::size_t>(a)], l) << a;
+    for (const auto& [a, l] : c.lines)
+        EXPECT_EQ(data.line_map[static_cast<std::size_t>(a)], l) << a;
     EXPECT_EQ(data.variables, c.variables);
 }
 
@@ -181,11 +189,20 @@ INSTANTIATE_TEST_SUITE_P(
         SymbolCase{"Empty", "", {}, {{0, 0}}, {}},
         SymbolCase{"OnlyTwoBounds", "7\n9\n", {7, 9, 0, -1}, {{0, 0}}, {}},
         SymbolCase{"EndsInTheLineMap", "0\n-1\n0\n-1\n5\n6", {0, -1, 0, -1}, {{0, 5}, {1, 6}, {2, 0}}, {}},
-        SymbolCase{"CrLf", symbol_text({.bounds = {0, 8, 9, 9}, .lines = {{0, 2}}, .symbols = {{"INICIO", 0}, {"X", 9}}, .eol = "\r\n"}),
-                   {0, 8, 9, 9}, {{0, 2}}, {{"INICIO", 0}, {"X", 9}}},
+        SymbolCase{"CrLf",
+                   symbol_text({.bounds = {0, 8, 9, 9},
+                                .lines = {{0, 2}},
+                                .symbols = {{"INICIO", 0}, {"X", 9}},
+                                .eol = "\r\n"}),
+                   {0, 8, 9, 9},
+                   {{0, 2}},
+                   {{"INICIO", 0}, {"X", 9}}},
         SymbolCase{"Garbage", "abc\n\x01\xff\n-x\n  12z\n", {0, 0, 0, 12}, {{0, 0}}, {}},
-        SymbolCase{"NameWithBlanksAndHugeNumbers", full_then("1\n A B \n99999999999\n"), {1, 2, 3, 4},
-                   {{0, 9}, {255, 8}}, {{" A B ", 2147483647}}},
+        SymbolCase{"NameWithBlanksAndHugeNumbers",
+                   full_then("1\n A B \n99999999999\n"),
+                   {1, 2, 3, 4},
+                   {{0, 9}, {255, 8}},
+                   {{" A B ", 2147483647}}},
         SymbolCase{"NameWithoutAddressIsDropped", full_then("2\nA\n1\nB\n"), {1, 2, 3, 4}, {}, {{"A", 1}}},
         SymbolCase{"CountLargerThanTheFile", full_then("1000000000\nA\n1\n"), {1, 2, 3, 4}, {}, {{"A", 1}}},
         SymbolCase{"NegativeCount", full_then("-3\nA\n1\n"), {1, 2, 3, 4}, {}, {}}),

@@ -1,7 +1,7 @@
 // The shared number helpers: how numbers are shown and how hexadecimal input is read.
-#include <gtest/gtest.h>
-
 #include "sim/machine.h"
+
+#include <gtest/gtest.h>
 
 namespace vexm::sim {
 namespace {
@@ -9,14 +9,24 @@ namespace {
 TEST(Hex, TwoUpperCaseDigitsModulo256) {
     const std::pair<int, const char*> cases[] = {{0, "00"},   {5, "05"},   {0x1F, "1F"}, {255, "FF"},
                                                  {256, "00"}, {300, "2C"}, {-1, "FF"},   {-256, "00"}};
-    for (const auto& [value, text] : cases) EXPECT_EQ(hex(value), text) << value;
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(hex(value), text) << value;
 }
 
 TEST(ReadHex, LeadingHexDigitsModulo256) {
-    const std::pair<const char*, int> cases[] = {
-        {"7G", 0x07}, {"", 0x00},  {"1FF", 0xFF}, {"1F", 0x1F},  {"ab", 0xAB},  {"G1", 0x00},
-        {" 1", 0x00}, {"-5", 0x00}, {"100", 0x00}, {"0", 0x00}, {"FFFFFFFFFFFFFFFFFFFF12", 0x12}};
-    for (const auto& [text, value] : cases) EXPECT_EQ(read_hex(text), value) << '"' << text << '"';
+    const std::pair<const char*, int> cases[] = {{"7G", 0x07},
+                                                 {"", 0x00},
+                                                 {"1FF", 0xFF},
+                                                 {"1F", 0x1F},
+                                                 {"ab", 0xAB},
+                                                 {"G1", 0x00},
+                                                 {" 1", 0x00},
+                                                 {"-5", 0x00},
+                                                 {"100", 0x00},
+                                                 {"0", 0x00},
+                                                 {"FFFFFFFFFFFFFFFFFFFF12", 0x12}};
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(read_hex(text), value) << '"' << text << '"';
 }
 
 TEST(RegistersLine, AllFieldsInOrder) {

@@ -1,28 +1,31 @@
 // The two memory lists, the tables their rebuild fills, and the single-byte update after a store.
+#include "sim/memory_view.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "sim/memory_view.h"
-
 namespace vexm::sim {
 namespace {
 
 class MemoryViewTest : public ::testing::Test {
-protected:
+  protected:
     void put(int at, std::initializer_list<int> bytes) {
-        for (const int b : bytes) memory[static_cast<std::uint8_t>(at++)] = static_cast<std::uint8_t>(b);
+        for (const int b : bytes)
+            memory[static_cast<std::uint8_t>(at++)] = static_cast<std::uint8_t>(b);
     }
     void rebuild() { view.atualiza_mem(memory, marks, bounds); }
     std::vector<std::string> mem_lines(int from, int count) const {
         std::vector<std::string> out;
-        for (int i = from; i < from + count && i < view.line_count(); ++i) out.emplace_back(view.mem_line(i));
+        for (int i = from; i < from + count && i < view.line_count(); ++i)
+            out.emplace_back(view.mem_line(i));
         return out;
     }
     std::vector<std::string> hex_lines(int from, int count) const {
         std::vector<std::string> out;
-        for (int i = from; i < from + count && i < view.line_count(); ++i) out.emplace_back(view.memhex_line(i));
+        for (int i = from; i < from + count && i < view.line_count(); ++i)
+            out.emplace_back(view.memhex_line(i));
         return out;
     }
 
@@ -36,19 +39,21 @@ TEST_F(MemoryViewTest, ListsInstructionsThenOneNotPerZeroByte) {
     put(0x00, {0x40, 0x05, 0x54, 0x10, 0xF0});
     rebuild();
     ASSERT_EQ(view.line_count(), 254);
-    EXPECT_EQ(mem_lines(0, 5), (std::vector<std::string>{"00  LDA #05H", "02  ADD 10H", "04  HLT", "05  NOT", "06  NOT"}));
+    EXPECT_EQ(mem_lines(0, 5),
+              (std::vector<std::string>{"00  LDA #05H", "02  ADD 10H", "04  HLT", "05  NOT", "06  NOT"}));
     EXPECT_EQ(hex_lines(0, 4), (std::vector<std::string>{" 40  05 ", " 54  10 ", " F0 ", " 00 "}));
     EXPECT_EQ(view.mem_line(253), "FF  NOT");
 }
 
 TEST_F(MemoryViewTest, OperandTextOfEveryModeAndEveryMnemonic) {
-    put(0x00, {0x88, 0x20, 0xBC, 0x02, 0x8C, 0xFE, 0x2C, 0x01, 0x60, 0x01, 0x74, 0x02, 0x94, 0x03, 0xA8, 0x04,
-               0xC0, 0x05, 0xE4, 0x06, 0xD0, 0x1F, 0x30, 0x07, 0xF0});
+    put(0x00, {0x88, 0x20, 0xBC, 0x02, 0x8C, 0xFE, 0x2C, 0x01, 0x60, 0x01, 0x74, 0x02, 0x94,
+               0x03, 0xA8, 0x04, 0xC0, 0x05, 0xE4, 0x06, 0xD0, 0x1F, 0x30, 0x07, 0xF0});
     rebuild();
-    EXPECT_EQ(mem_lines(0, 14), (std::vector<std::string>{
-                                    "00  JMP 20H,I", "02  JZ 02H,R", "04  JMP FEH,R", "06  STA 01H,R",
-                                    "08  OR #01H", "0A  AND 02H", "0C  JC 03H", "0E  JN 04H,I", "10  JSR #05H",
-                                    "12  JV 06H", "14  RTS", "15  NOT", "16  STA #07H", "18  HLT"}));
+    EXPECT_EQ(
+        mem_lines(0, 14),
+        (std::vector<std::string>{"00  JMP 20H,I", "02  JZ 02H,R", "04  JMP FEH,R", "06  STA 01H,R",
+                                  "08  OR #01H", "0A  AND 02H", "0C  JC 03H", "0E  JN 04H,I", "10  JSR #05H",
+                                  "12  JV 06H", "14  RTS", "15  NOT", "16  STA #07H", "18  HLT"}));
     EXPECT_EQ(view.memhex_line(11), " 1F ");
     EXPECT_EQ(view.memhex_line(12), " 30  07 ");
 }
@@ -58,8 +63,8 @@ TEST_F(MemoryViewTest, DataSectionIsOneDadosLinePerByte) {
     bounds.data_start = 0x20;
     bounds.data_end = 0x22;
     rebuild();
-    EXPECT_EQ(mem_lines(0x1E, 5), (std::vector<std::string>{"1E  LDA 10H", "20  DADOS", "21  DADOS", "22  DADOS",
-                                                              "23  LDA 10H"}));
+    EXPECT_EQ(mem_lines(0x1E, 5), (std::vector<std::string>{"1E  LDA 10H", "20  DADOS", "21  DADOS",
+                                                            "22  DADOS", "23  LDA 10H"}));
     EXPECT_EQ(view.memhex_line(0x1F), " 44 ");
     // Data addresses still enter the decoding: a jump into data runs the byte's instruction.
     EXPECT_EQ(view.decode_table()[0x20], (Decoded{4, 4}));
@@ -109,26 +114,31 @@ TEST_F(MemoryViewTest, LineOfAnAddress) {
     put(0x00, {0x40, 0x05, 0x54, 0x10, 0xF0});
     EXPECT_EQ(view.line_of(0x10), 0);  // nothing listed yet
     rebuild();
-    const std::pair<int, int> cases[] = {{0x00, 0}, {0x01, 0}, {0x02, 1}, {0x03, 1}, {0x04, 2}, {0x05, 3}, {0xFF, 253}};
-    for (const auto& [address, line] : cases) EXPECT_EQ(view.line_of(static_cast<std::uint8_t>(address)), line) << address;
+    const std::pair<int, int> cases[] = {{0x00, 0}, {0x01, 0}, {0x02, 1},  {0x03, 1},
+                                         {0x04, 2}, {0x05, 3}, {0xFF, 253}};
+    for (const auto& [address, line] : cases)
+        EXPECT_EQ(view.line_of(static_cast<std::uint8_t>(address)), line) << address;
 }
 
 struct EndCase {
     const char* name;
     std::vector<int> code;  // from 10h
     int mar2, mdr2;
-    int line;               // line rewritten, -1 for none
-    const char* hex_line;   // that line afterwards
+    int line;              // line rewritten, -1 for none
+    const char* hex_line;  // that line afterwards
 };
 
-void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AtualizaEnd : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(AtualizaEnd, RewritesOneByteLine) {
     const EndCase& c = GetParam();
     Memory memory{};
-    for (std::size_t i = 0; i < c.code.size(); ++i) memory[0x10 + i] = static_cast<std::uint8_t>(c.code[i]);
+    for (std::size_t i = 0; i < c.code.size(); ++i)
+        memory[0x10 + i] = static_cast<std::uint8_t>(c.code[i]);
     MemoryView view;
     view.atualiza_mem(memory, StoreMark{}, SectionBounds{});
     const std::string mem_before(view.mem_line(16));

@@ -13,7 +13,7 @@ using testing::Recorder;
 using testing::ScratchDir;
 
 class RunControl : public ::testing::Test {
-protected:
+  protected:
     RunControl() { sim.set_display(&rec); }
 
     // Places a program from 00h and lists it, as a load would.
@@ -23,9 +23,8 @@ protected:
         rec.calls.clear();
     }
     int count(const std::string& prefix) const {
-        return static_cast<int>(std::count_if(rec.calls.begin(), rec.calls.end(), [&](const std::string& c) {
-            return c.rfind(prefix, 0) == 0;
-        }));
+        return static_cast<int>(std::count_if(rec.calls.begin(), rec.calls.end(),
+                                              [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
     }
     Simulator::EventPump counting_pump() {
         return [this] { ++pump_calls; };
@@ -89,7 +88,8 @@ TEST_F(RunControl, StopPressedWhileIdleEndsTheNextRunBeforeItsFirstStep) {
     EXPECT_FALSE(sim.stop_requested);
     EXPECT_GT(sim.run([this] {
         if (++pump_calls == 60) sim.stop();
-    }), 0);
+    }),
+              0);
 }
 
 TEST_F(RunControl, RunEndsByItselfAfter10000Steps) {
@@ -140,9 +140,10 @@ TEST_F(RunControl, RunMaxEndsAfter100000StepsShowingNothing) {
 TEST_F(RunControl, RunMaxRefreshesOnceWhenItHalts) {
     program(kHalting);
     EXPECT_EQ(sim.run_max(), 4);
-    EXPECT_EQ(rec.calls, (std::vector<std::string>{
-                             "sta_update_all 0", "atualiza_regs PC=05 MAR=04 IR=F0 AC=02",
-                             "atualiza_regs PC=04 MAR=04 IR=F0 AC=02", "select_mem_line 2", "show_variables 0"}));
+    EXPECT_EQ(rec.calls,
+              (std::vector<std::string>{"sta_update_all 0", "atualiza_regs PC=05 MAR=04 IR=F0 AC=02",
+                                        "atualiza_regs PC=04 MAR=04 IR=F0 AC=02", "select_mem_line 2",
+                                        "show_variables 0"}));
     EXPECT_FALSE(sim.quiet_run);
 }
 
@@ -213,7 +214,8 @@ TEST_F(RunControl, ResetaAfterTheObjectFileVanishedClearsToAnEmptyMachine) {
 }
 
 TEST_F(RunControl, ResetaClearsRegistersInOrderAndShowsThem) {
-    sim.state = MachineState{.AC = 1, .PC = 2, .IR = 3, .MAR = 4, .MDR = 5, .RS = 6, .N = 1, .Z = 1, .C = 1, .V = 1};
+    sim.state =
+        MachineState{.AC = 1, .PC = 2, .IR = 3, .MAR = 4, .MDR = 5, .RS = 6, .N = 1, .Z = 1, .C = 1, .V = 1};
     sim.halted = true;
     sim.reseta();
     EXPECT_EQ(sim.state, MachineState{});
@@ -227,9 +229,10 @@ TEST_F(RunControl, RegisterBoxesTakeTheirLeadingHexDigits) {
         const char* text;
         int value;
     };
-    const Case cases[] = {{Register::AC, "7G", 0x07}, {Register::AC, "", 0x00},     {Register::AC, "1FF", 0xFF},
-                          {Register::RS, "1F", 0x1F}, {Register::MAR, "x1", 0x00},  {Register::MDR, "ab", 0xAB},
-                          {Register::IR, "F0", 0xF0}, {Register::PC, "2", 0x02}};
+    const Case cases[] = {{Register::AC, "7G", 0x07},  {Register::AC, "", 0x00},
+                          {Register::AC, "1FF", 0xFF}, {Register::RS, "1F", 0x1F},
+                          {Register::MAR, "x1", 0x00}, {Register::MDR, "ab", 0xAB},
+                          {Register::IR, "F0", 0xF0},  {Register::PC, "2", 0x02}};
     for (const Case& c : cases) {
         sim.set_register_text(c.reg, c.text);
         MachineState m = sim.state;

@@ -18,7 +18,7 @@ namespace vexm::sim::testing {
 // One entry per display call, e.g. "atualiza_regs PC=11 MAR=10 IR=24 AC=05", "atualiza_end 3",
 // "select_mem_line 2".
 class Recorder : public Display {
-public:
+  public:
     std::vector<std::string> calls;
 
     void atualiza_regs(const MachineState& m) override {
@@ -44,12 +44,13 @@ public:
 
 // Places `bytes` from address `at` on.
 inline void place(Simulator& sim, int at, std::initializer_list<int> bytes) {
-    for (const int b : bytes) sim.state.memory[static_cast<std::uint8_t>(at++)] = static_cast<std::uint8_t>(b);
+    for (const int b : bytes)
+        sim.state.memory[static_cast<std::uint8_t>(at++)] = static_cast<std::uint8_t>(b);
 }
 
 // A fresh directory under the system's temporary directory, removed with the object.
 class ScratchDir {
-public:
+  public:
     ScratchDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = "vexsim_";
@@ -72,13 +73,14 @@ public:
         return file(name);
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 inline std::string bytes_of(std::initializer_list<int> bytes) {
     std::string s;
-    for (const int b : bytes) s += static_cast<char>(b);
+    for (const int b : bytes)
+        s += static_cast<char>(b);
     return s;
 }
 

@@ -25,7 +25,9 @@ struct StepCase {
     std::vector<std::pair<int, int>> cells_after;
 };
 
-void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 void apply(MachineState& m, const Regs& r) {
     const auto set = [](std::uint8_t& field, const std::optional<int>& v) {
@@ -51,11 +53,13 @@ class StepCases : public ::testing::TestWithParam<StepCase> {};
 TEST_P(StepCases, OneStep) {
     const StepCase& c = GetParam();
     Simulator sim;
-    for (std::size_t i = 0; i < c.code.size(); ++i) place(sim, c.at + static_cast<int>(i), {c.code[i]});
-    for (const auto& [a, v] : c.cells) place(sim, a, {v});
+    for (std::size_t i = 0; i < c.code.size(); ++i)
+        place(sim, c.at + static_cast<int>(i), {c.code[i]});
+    for (const auto& [a, v] : c.cells)
+        place(sim, a, {v});
     sim.atualiza_mem();
-    ASSERT_EQ(sim.view().list_line_start()[static_cast<std::uint8_t>(c.at)], 1) << "case places no line at "
-                                                                                << hex(c.at);
+    ASSERT_EQ(sim.view().list_line_start()[static_cast<std::uint8_t>(c.at)], 1)
+        << "case places no line at " << hex(c.at);
     sim.state.PC = static_cast<std::uint8_t>(c.at);
     sim.state.MAR = 0x77;  // so that a cleared MAR shows
     apply(sim.state, c.before);
@@ -64,44 +68,157 @@ TEST_P(StepCases, OneStep) {
 
     EXPECT_EQ(sim.state.IR, c.code[0]);
     expect(sim.state, c.after);
-    for (const auto& [a, v] : c.cells_after) EXPECT_EQ(hex(sim.state.memory[static_cast<std::uint8_t>(a)]), hex(v));
+    for (const auto& [a, v] : c.cells_after)
+        EXPECT_EQ(hex(sim.state.memory[static_cast<std::uint8_t>(a)]), hex(v));
 }
 
 const StepCase kStepCases[] = {
     // Arithmetic and flags.
-    {"AddSignedOverflow", 0x10, {0x50, 0x01}, {}, {.AC = 0x7F}, {.AC = 0x80, .PC = 0x12, .C = 0, .N = 1, .Z = 0, .V = 1}, {}},
-    {"AddCarryToZero", 0x10, {0x50, 0x01}, {}, {.AC = 0xFF}, {.AC = 0x00, .C = 1, .N = 0, .Z = 1, .V = 0}, {}},
-    {"AddCarryAndOverflow", 0x10, {0x50, 0x80}, {}, {.AC = 0x80}, {.AC = 0x00, .C = 1, .N = 0, .Z = 1, .V = 1}, {}},
-    {"AddClearsCarry", 0x10, {0x50, 0x01}, {}, {.AC = 0x01, .C = 1, .V = 1}, {.AC = 0x02, .C = 0, .V = 0}, {}},
-    {"NotKeepsCarryAndOverflow", 0x10, {0x00}, {}, {.AC = 0x00, .C = 1, .V = 1},
-     {.AC = 0xFF, .PC = 0x11, .MAR = 0x00, .C = 1, .N = 1, .Z = 0, .V = 1}, {}},
-    {"LdaZeroKeepsCarryAndOverflow", 0x10, {0x40, 0x00}, {}, {.AC = 0x33, .C = 1, .N = 1, .V = 1},
-     {.AC = 0x00, .C = 1, .N = 0, .Z = 1, .V = 1}, {}},
+    {"AddSignedOverflow",
+     0x10,
+     {0x50, 0x01},
+     {},
+     {.AC = 0x7F},
+     {.AC = 0x80, .PC = 0x12, .C = 0, .N = 1, .Z = 0, .V = 1},
+     {}},
+    {"AddCarryToZero",
+     0x10,
+     {0x50, 0x01},
+     {},
+     {.AC = 0xFF},
+     {.AC = 0x00, .C = 1, .N = 0, .Z = 1, .V = 0},
+     {}},
+    {"AddCarryAndOverflow",
+     0x10,
+     {0x50, 0x80},
+     {},
+     {.AC = 0x80},
+     {.AC = 0x00, .C = 1, .N = 0, .Z = 1, .V = 1},
+     {}},
+    {"AddClearsCarry",
+     0x10,
+     {0x50, 0x01},
+     {},
+     {.AC = 0x01, .C = 1, .V = 1},
+     {.AC = 0x02, .C = 0, .V = 0},
+     {}},
+    {"NotKeepsCarryAndOverflow",
+     0x10,
+     {0x00},
+     {},
+     {.AC = 0x00, .C = 1, .V = 1},
+     {.AC = 0xFF, .PC = 0x11, .MAR = 0x00, .C = 1, .N = 1, .Z = 0, .V = 1},
+     {}},
+    {"LdaZeroKeepsCarryAndOverflow",
+     0x10,
+     {0x40, 0x00},
+     {},
+     {.AC = 0x33, .C = 1, .N = 1, .V = 1},
+     {.AC = 0x00, .C = 1, .N = 0, .Z = 1, .V = 1},
+     {}},
     {"OrImmediate", 0x10, {0x60, 0xF0}, {}, {.AC = 0x0F}, {.AC = 0xFF, .N = 1, .Z = 0}, {}},
-    {"AndImmediateToZero", 0x10, {0x70, 0xF0}, {}, {.AC = 0x0F, .C = 1}, {.AC = 0x00, .C = 1, .N = 0, .Z = 1}, {}},
-    {"HighNibbleOneRunsAsNot", 0x10, {0x1C}, {}, {.AC = 0x0F}, {.AC = 0xF0, .PC = 0x11, .MAR = 0x00, .N = 1}, {}},
+    {"AndImmediateToZero",
+     0x10,
+     {0x70, 0xF0},
+     {},
+     {.AC = 0x0F, .C = 1},
+     {.AC = 0x00, .C = 1, .N = 0, .Z = 1},
+     {}},
+    {"HighNibbleOneRunsAsNot",
+     0x10,
+     {0x1C},
+     {},
+     {.AC = 0x0F},
+     {.AC = 0xF0, .PC = 0x11, .MAR = 0x00, .N = 1},
+     {}},
 
     // Reaching the operand, with the transfers left in MAR and MDR.
-    {"LdaImmediate", 0x10, {0x40, 0x85}, {}, {}, {.AC = 0x85, .PC = 0x12, .MAR = 0x11, .MDR = 0x85, .N = 1}, {}},
-    {"LdaDirect", 0x10, {0x44, 0x30}, {{0x30, 0xAB}}, {}, {.AC = 0xAB, .PC = 0x12, .MAR = 0x30, .MDR = 0xAB}, {}},
-    {"LdaIndirect", 0x10, {0x48, 0x30}, {{0x30, 0x40}, {0x40, 0x07}}, {}, {.AC = 0x07, .PC = 0x12, .MAR = 0x40, .MDR = 0x07}, {}},
-    {"LdaRelativeBackward", 0x90, {0x4C, 0x80}, {{0x12, 0x55}}, {}, {.AC = 0x55, .PC = 0x92, .MAR = 0x12, .MDR = 0x55}, {}},
+    {"LdaImmediate",
+     0x10,
+     {0x40, 0x85},
+     {},
+     {},
+     {.AC = 0x85, .PC = 0x12, .MAR = 0x11, .MDR = 0x85, .N = 1},
+     {}},
+    {"LdaDirect",
+     0x10,
+     {0x44, 0x30},
+     {{0x30, 0xAB}},
+     {},
+     {.AC = 0xAB, .PC = 0x12, .MAR = 0x30, .MDR = 0xAB},
+     {}},
+    {"LdaIndirect",
+     0x10,
+     {0x48, 0x30},
+     {{0x30, 0x40}, {0x40, 0x07}},
+     {},
+     {.AC = 0x07, .PC = 0x12, .MAR = 0x40, .MDR = 0x07},
+     {}},
+    {"LdaRelativeBackward",
+     0x90,
+     {0x4C, 0x80},
+     {{0x12, 0x55}},
+     {},
+     {.AC = 0x55, .PC = 0x92, .MAR = 0x12, .MDR = 0x55},
+     {}},
     {"AddDirect", 0x10, {0x54, 0x30}, {{0x30, 0x02}}, {.AC = 0x03}, {.AC = 0x05, .MAR = 0x30}, {}},
-    {"OrIndirect", 0x10, {0x68, 0x30}, {{0x30, 0x40}, {0x40, 0x81}}, {.AC = 0x02}, {.AC = 0x83, .MAR = 0x40, .N = 1}, {}},
+    {"OrIndirect",
+     0x10,
+     {0x68, 0x30},
+     {{0x30, 0x40}, {0x40, 0x81}},
+     {.AC = 0x02},
+     {.AC = 0x83, .MAR = 0x40, .N = 1},
+     {}},
     {"AndRelative", 0x10, {0x7C, 0x02}, {{0x14, 0x3C}}, {.AC = 0x0F}, {.AC = 0x0C, .MAR = 0x14}, {}},
 
     // Stores: immediate and direct alike name the address.
-    {"StaImmediate", 0x10, {0x20, 0x50}, {}, {.AC = 0x09}, {.PC = 0x12, .MAR = 0x50, .MDR = 0x09}, {{0x50, 0x09}}},
-    {"StaDirect", 0x10, {0x24, 0x50}, {}, {.AC = 0x09}, {.PC = 0x12, .MAR = 0x50, .MDR = 0x09}, {{0x50, 0x09}}},
-    {"StaIndirect", 0x10, {0x28, 0x30}, {{0x30, 0x60}}, {.AC = 0x09}, {.MAR = 0x60, .MDR = 0x09}, {{0x60, 0x09}, {0x30, 0x60}}},
-    {"StaRelative", 0x10, {0x2C, 0x10}, {}, {.AC = 0x09}, {.PC = 0x12, .MAR = 0x22, .MDR = 0x09}, {{0x22, 0x09}}},
-    {"StaKeepsFlags", 0x10, {0x24, 0x50}, {}, {.AC = 0x00, .C = 1, .N = 1, .Z = 0, .V = 1}, {.C = 1, .N = 1, .Z = 0, .V = 1}, {}},
+    {"StaImmediate",
+     0x10,
+     {0x20, 0x50},
+     {},
+     {.AC = 0x09},
+     {.PC = 0x12, .MAR = 0x50, .MDR = 0x09},
+     {{0x50, 0x09}}},
+    {"StaDirect",
+     0x10,
+     {0x24, 0x50},
+     {},
+     {.AC = 0x09},
+     {.PC = 0x12, .MAR = 0x50, .MDR = 0x09},
+     {{0x50, 0x09}}},
+    {"StaIndirect",
+     0x10,
+     {0x28, 0x30},
+     {{0x30, 0x60}},
+     {.AC = 0x09},
+     {.MAR = 0x60, .MDR = 0x09},
+     {{0x60, 0x09}, {0x30, 0x60}}},
+    {"StaRelative",
+     0x10,
+     {0x2C, 0x10},
+     {},
+     {.AC = 0x09},
+     {.PC = 0x12, .MAR = 0x22, .MDR = 0x09},
+     {{0x22, 0x09}}},
+    {"StaKeepsFlags",
+     0x10,
+     {0x24, 0x50},
+     {},
+     {.AC = 0x00, .C = 1, .N = 1, .Z = 0, .V = 1},
+     {.C = 1, .N = 1, .Z = 0, .V = 1},
+     {}},
     {"HighNibbleThreeRunsAsSta", 0x10, {0x34, 0x50}, {}, {.AC = 0x09}, {.PC = 0x12}, {{0x50, 0x09}}},
 
     // Jumps: the target's transfers happen whether or not the jump is taken.
     {"JzNotTaken", 0x10, {0xB4, 0x40}, {}, {.Z = 0}, {.PC = 0x12, .MAR = 0x11, .MDR = 0x40}, {}},
     {"JzTaken", 0x10, {0xB4, 0x40}, {}, {.Z = 1}, {.PC = 0x40, .MAR = 0x11, .MDR = 0x40}, {}},
-    {"JcIndirectNotTaken", 0x10, {0x98, 0x30}, {{0x30, 0x50}}, {.C = 0}, {.PC = 0x12, .MAR = 0x30, .MDR = 0x50}, {}},
+    {"JcIndirectNotTaken",
+     0x10,
+     {0x98, 0x30},
+     {{0x30, 0x50}},
+     {.C = 0},
+     {.PC = 0x12, .MAR = 0x30, .MDR = 0x50},
+     {}},
     {"JcIndirectTaken", 0x10, {0x98, 0x30}, {{0x30, 0x50}}, {.C = 1}, {.PC = 0x50}, {}},
     {"JnTaken", 0x10, {0xA0, 0x33}, {}, {.N = 1}, {.PC = 0x33}, {}},
     {"JnNotTaken", 0x10, {0xA0, 0x33}, {}, {.C = 1, .N = 0, .Z = 1, .V = 1}, {.PC = 0x12}, {}},
@@ -129,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Instructions, StepCases, ::testing::ValuesIn(kStepCases
                          [](const auto& info) { return std::string(info.param.name); });
 
 class StepTest : public ::testing::Test {
-protected:
+  protected:
     StepTest() { sim.set_display(&rec); }
     Simulator sim;
     Recorder rec;
@@ -216,7 +333,8 @@ void load_self_modifying(Simulator& sim) {
 
 TEST_F(StepTest, StoreOverCodeRunsTheOldDecodingWhenOnlyTheAddressIsShown) {
     load_self_modifying(sim);
-    for (int i = 0; i < 5; ++i) sim.step();
+    for (int i = 0; i < 5; ++i)
+        sim.step();
     EXPECT_EQ(sim.state.PC, 0x08);
     EXPECT_EQ(sim.state.IR, 0x00);
     EXPECT_EQ(sim.state.AC, 0x33);
@@ -227,7 +345,8 @@ TEST_F(StepTest, StoreOverCodeRunsTheOldDecodingWhenOnlyTheAddressIsShown) {
 TEST_F(StepTest, StoreOverCodeRunsTheNewDecodingWhenEverythingIsUpdated) {
     load_self_modifying(sim);
     sim.sta_update_all = true;
-    for (int i = 0; i < 5; ++i) sim.step();
+    for (int i = 0; i < 5; ++i)
+        sim.step();
     EXPECT_EQ(sim.state.IR, 0x00);
     EXPECT_EQ(sim.state.PC, 0x07);
     EXPECT_EQ(sim.state.AC, 0xFF);  // 00, then NOT three times (04, 05 and the new 06)
@@ -260,7 +379,9 @@ struct ShowCase {
     std::vector<std::string> calls;
 };
 
-void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ShowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StepDisplay : public ::testing::TestWithParam<ShowCase> {};
 
@@ -284,17 +405,20 @@ TEST_P(StepDisplay, CallsInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Step, StepDisplay,
-    ::testing::Values(
-        ShowCase{"OnlyTheAddress", false, false,
-                 {"atualiza_regs PC=11 MAR=10 IR=24 AC=05", "atualiza_end 16",
-                  "atualiza_regs PC=12 MAR=11 IR=24 AC=05", "select_mem_line 17", "select_source_line 6",
-                  "show_variables 1"}},
-        ShowCase{"UpdateAll", false, true,
-                 {"atualiza_regs PC=11 MAR=10 IR=24 AC=05", "atualiza_mem",
-                  "atualiza_regs PC=12 MAR=11 IR=24 AC=05", "select_mem_line 17", "select_source_line 6",
-                  "show_variables 1"}},
-        ShowCase{"QuietShowsOnlyTheStore", true, false, {"atualiza_end 16"}},
-        ShowCase{"QuietUpdateAllStillRebuilds", true, true, {"atualiza_mem"}}),
+    ::testing::Values(ShowCase{"OnlyTheAddress",
+                               false,
+                               false,
+                               {"atualiza_regs PC=11 MAR=10 IR=24 AC=05", "atualiza_end 16",
+                                "atualiza_regs PC=12 MAR=11 IR=24 AC=05", "select_mem_line 17",
+                                "select_source_line 6", "show_variables 1"}},
+                      ShowCase{"UpdateAll",
+                               false,
+                               true,
+                               {"atualiza_regs PC=11 MAR=10 IR=24 AC=05", "atualiza_mem",
+                                "atualiza_regs PC=12 MAR=11 IR=24 AC=05", "select_mem_line 17",
+                                "select_source_line 6", "show_variables 1"}},
+                      ShowCase{"QuietShowsOnlyTheStore", true, false, {"atualiza_end 16"}},
+                      ShowCase{"QuietUpdateAllStillRebuilds", true, true, {"atualiza_mem"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StepTest, NoSourceLineIsSelectedWhereTheMapHoldsNone) {
@@ -302,7 +426,8 @@ TEST_F(StepTest, NoSourceLineIsSelectedWhereTheMapHoldsNone) {
     sim.atualiza_mem();
     sim.line_map[0x02] = 0;
     sim.step();
-    for (const auto& call : rec.calls) EXPECT_EQ(call.rfind("select_source_line", 0), std::string::npos);
+    for (const auto& call : rec.calls)
+        EXPECT_EQ(call.rfind("select_source_line", 0), std::string::npos);
 }
 
 }  // namespace

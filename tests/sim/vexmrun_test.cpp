@@ -22,16 +22,18 @@ struct Outcome {
 std::vector<std::string> lines_of(const std::string& path) {
     std::ifstream in(path);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
 class Vexmrun : public ::testing::Test {
-protected:
+  protected:
     // Runs vexmrun with `args` (each quoted for the shell) and collects its output.
     Outcome run(const std::vector<std::string>& args) const {
         std::string command = std::string("'") + VEXMRUN_PATH + "'";
-        for (const std::string& a : args) command += " '" + a + "'";
+        for (const std::string& a : args)
+            command += " '" + a + "'";
         command += " >'" + dir.file("out") + "' 2>'" + dir.file("err") + "' </dev/null";
         const int raw = std::system(command.c_str());
         Outcome o;
@@ -48,7 +50,8 @@ protected:
     std::string halting() const {
         std::string sym = "0\n6\n7\n7\n";
         const int lines[7] = {2, 2, 3, 3, 4, 4, 5};
-        for (int a = 0; a < 256; ++a) sym += std::to_string(a < 7 ? lines[a] : 0) + "\n";
+        for (int a = 0; a < 256; ++a)
+            sym += std::to_string(a < 7 ? lines[a] : 0) + "\n";
         sym += "2\nX\n7\nFIM\n6\n";
         dir.write("h.sym", sym);
         return dir.write("h.vxm", bytes_of({0x40, 0x07, 0x54, 0x07, 0x24, 0x07, 0xF0, 0x03, 0x00}));
@@ -97,7 +100,8 @@ TEST_F(Vexmrun, StepLimitEndsTheRunWithStatusThree) {
 
 TEST_F(Vexmrun, UpdateAllRunsTheRebuiltDecoding) {
     // 00 LDA #0, 02 STA 06, 04 NOT, 05 NOT, 06 LDA #33h, 08 HLT
-    const std::string path = dir.write("s.vxm", bytes_of({0x40, 0x00, 0x24, 0x06, 0x00, 0x00, 0x40, 0x33, 0xF0}));
+    const std::string path =
+        dir.write("s.vxm", bytes_of({0x40, 0x00, 0x24, 0x06, 0x00, 0x00, 0x40, 0x33, 0xF0}));
     const Outcome only_address = run({path});
     EXPECT_EQ(only_address.status, 0);
     EXPECT_EQ(only_address.out.at(0).substr(0, 11), "AC=33 PC=08");
