@@ -1,12 +1,12 @@
 #include "app/file_ops.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 namespace vexm::app {
 namespace fs = std::filesystem;

@@ -1,12 +1,11 @@
 #include "app/platform.h"
 
-#include <thread>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <thread>
 
 namespace vexm::app {
 namespace {
@@ -16,7 +15,9 @@ std::string& override_dir() {
     return dir;
 }
 
-std::string to_std(const QString& s) { return QFile::encodeName(s).toStdString(); }
+std::string to_std(const QString& s) {
+    return QFile::encodeName(s).toStdString();
+}
 
 bool writable_dir(const QString& dir) {
     const QFileInfo info(dir);
@@ -48,9 +49,13 @@ std::string program_file(std::string_view name) {
     return dir;
 }
 
-void set_program_dir_override(std::string dir) { override_dir() = std::move(dir); }
+void set_program_dir_override(std::string dir) {
+    override_dir() = std::move(dir);
+}
 
-void pump_events() { QCoreApplication::processEvents(); }
+void pump_events() {
+    QCoreApplication::processEvents();
+}
 
 void RunPacer::operator()() {
     QCoreApplication::processEvents();

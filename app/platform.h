@@ -26,14 +26,14 @@ void pump_events();
 // `pass_time` each. The pause is taken in slices of at least a millisecond (the system's sleep is coarse),
 // and time spent on work counts towards it, so a short delay costs no more than the work itself.
 class RunPacer {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::microseconds kPassTime{20};
 
     explicit RunPacer(std::chrono::nanoseconds pass_time = kPassTime) : pass_time_(pass_time) {}
     void operator()();
 
-private:
+  private:
     std::chrono::nanoseconds pass_time_;
     Clock::time_point due_{};
 };

@@ -7,7 +7,7 @@
 namespace vexm::app {
 
 struct ProgramValues {
-    int editor_load_request = 0;     // 1: the Editor asks the Simulator to load editor_object_path
+    int editor_load_request = 0;  // 1: the Editor asks the Simulator to load editor_object_path
     std::string editor_object_path;
     int simulator_open_request = 0;  // 1: the Simulator asks the Editor to open simulator_source_path
     std::string simulator_source_path;

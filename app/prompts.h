@@ -3,18 +3,17 @@
 // queued answers and records every question, so no test ever blocks on a real dialog.
 #pragma once
 
+#include <QString>
 #include <deque>
 #include <optional>
 #include <vector>
-
-#include <QString>
 
 class QWidget;
 
 namespace vexm::app {
 
 class Prompts {
-public:
+  public:
     virtual ~Prompts() = default;
 
     // An Open dialog: `filter` in "Description|pattern" form, `file_name` filled in. Nothing when dismissed.
@@ -28,7 +27,7 @@ public:
 };
 
 class QtPrompts : public Prompts {
-public:
+  public:
     std::optional<QString> open_file(QWidget* parent, const QString& title, const QString& filter,
                                      const QString& file_name) override;
     QString input_box(QWidget* parent, const QString& prompt, const QString& title,
@@ -37,11 +36,11 @@ public:
 };
 
 class ScriptedPrompts : public Prompts {
-public:
+  public:
     enum class Kind { OpenFile, InputBox, MessageBox };
     struct Question {
         Kind kind;
-        QString text;    // the prompt, the message, or an Open dialog's filter
+        QString text;  // the prompt, the message, or an Open dialog's filter
         QString title;
         QString preset;  // the name filled into an Open dialog, or an input box's default text
     };
@@ -61,7 +60,7 @@ public:
                       const QString& default_text) override;
     void message_box(QWidget* parent, const QString& text, const QString& title) override;
 
-private:
+  private:
     std::optional<QString> take();
 
     struct Answer {

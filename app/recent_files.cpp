@@ -4,7 +4,9 @@
 
 namespace vexm::app {
 
-void RecentFiles::clear() { renumber({}); }
+void RecentFiles::clear() {
+    renumber({});
+}
 
 void RecentFiles::renumber(std::array<std::string, kCount> paths) {
     for (std::size_t k = 0; k < captions_.size(); ++k) {
@@ -18,12 +20,14 @@ void RecentFiles::read(std::string_view file_text) {
         clear();
         return;
     }
-    for (std::size_t k = 0; k < captions_.size(); ++k) captions_[k] = read_field(lines[k]);
+    for (std::size_t k = 0; k < captions_.size(); ++k)
+        captions_[k] = read_field(lines[k]);
 }
 
 std::string RecentFiles::file_text() const {
     std::string out;
-    for (const auto& c : captions_) out.append(c).push_back('\n');
+    for (const auto& c : captions_)
+        out.append(c).push_back('\n');
     return out;
 }
 
@@ -36,7 +40,8 @@ void RecentFiles::inserecache(std::string_view file) {
     if (file == path(0)) return;
     std::array<std::string, kCount> paths;
     paths[0] = std::string(file);
-    for (int k = 1; k < kCount; ++k) paths[static_cast<std::size_t>(k)] = path(k - 1);
+    for (int k = 1; k < kCount; ++k)
+        paths[static_cast<std::size_t>(k)] = path(k - 1);
     renumber(std::move(paths));
 }
 

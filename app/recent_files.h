@@ -16,7 +16,7 @@ inline constexpr std::string_view kEditorRecentFileName = "efcache.dat";
 inline constexpr std::size_t kMaxRecentFileBytes = 64 * 1024;
 
 class RecentFiles {
-public:
+  public:
     static constexpr int kCount = 4;
 
     RecentFiles() { clear(); }
@@ -37,7 +37,7 @@ public:
     // The caption without its first two characters ("1.").
     std::string path(int k) const;
 
-private:
+  private:
     void renumber(std::array<std::string, kCount> paths);
 
     std::array<std::string, kCount> captions_;

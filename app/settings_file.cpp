@@ -21,7 +21,8 @@ Settings parse_settings(std::string_view text) {
 std::string settings_text(bool hex, bool vhdl, bool normal, std::string_view xsload_path,
                           std::string_view bit_path) {
     std::string out;
-    for (const bool b : {hex, vhdl, normal}) out += b ? "1\n" : "0\n";
+    for (const bool b : {hex, vhdl, normal})
+        out += b ? "1\n" : "0\n";
     out.append(xsload_path).push_back('\n');
     out.append(bit_path).push_back('\n');
     return out;

@@ -3,7 +3,9 @@
 namespace vexm::app {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 }  // namespace
 
@@ -23,7 +25,8 @@ std::vector<std::string_view> split_lines(std::string_view text) {
 
 std::string read_field(std::string_view line) {
     std::size_t i = 0;
-    while (i < line.size() && is_blank(line[i])) ++i;
+    while (i < line.size() && is_blank(line[i]))
+        ++i;
     line.remove_prefix(i);
     if (!line.empty() && line.front() == '"') {
         line.remove_prefix(1);
@@ -33,13 +36,16 @@ std::string read_field(std::string_view line) {
 }
 
 bool reads_as_one(std::string_view line) {
-    while (!line.empty() && is_blank(line.front())) line.remove_prefix(1);
-    while (!line.empty() && is_blank(line.back())) line.remove_suffix(1);
+    while (!line.empty() && is_blank(line.front()))
+        line.remove_prefix(1);
+    while (!line.empty() && is_blank(line.back()))
+        line.remove_suffix(1);
     if (line.empty()) return false;
     for (const char c : line) {
         if (c < '0' || c > '9') return false;
     }
-    while (line.size() > 1 && line.front() == '0') line.remove_prefix(1);
+    while (line.size() > 1 && line.front() == '0')
+        line.remove_prefix(1);
     return line == "1";
 }
 

@@ -7,13 +7,12 @@
 //   run_max        Run MAX, 100000 steps of a store-heavy loop                goal: under 50 ms
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-
 #include <QApplication>
 #include <QDir>
 #include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <cstdio>
 
 #include "app/file_ops.h"
 #include "app/platform.h"
@@ -45,7 +44,7 @@ C:      DB #0
 
 // Counts the paints of a widget.
 class PaintCounter : public QObject {
-public:
+  public:
     int paints = 0;
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Paint) ++paints;
@@ -65,7 +64,8 @@ struct Window {
         const auto a = vexm::assembler::assemble(kStoreLoop);
         const std::string vxm = dir.filePath("laco.vxm").toStdString();
         vexm::app::write_file_replacing(vxm, vexm::assembler::object_file_bytes(a));
-        vexm::app::write_file_replacing(dir.filePath("laco.sym").toStdString(), vexm::assembler::symbol_file_text(a));
+        vexm::app::write_file_replacing(dir.filePath("laco.sym").toStdString(),
+                                        vexm::assembler::symbol_file_text(a));
         vexm::app::program_values() = {};
         vexm::app::program_values().editor_load_request = 1;
         vexm::app::program_values().editor_object_path = vxm;
@@ -85,7 +85,8 @@ struct Window {
     QPushButton* button(const char* name) { return form->findChild<QPushButton*>(name); }
 
     void settle() {
-        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
     }
     // Handles events until the byte list (and, unless only it changed, the disassembly) has painted again.
     void wait_for_paint(bool disassembly_too = true) {
@@ -93,7 +94,8 @@ struct Window {
         auto painted = [&] {
             return memhex_paints.paints != memhex && (!disassembly_too || mem_paints.paints != mem);
         };
-        for (int i = 0; i < 1000 && !painted(); ++i) QApplication::processEvents();
+        for (int i = 0; i < 1000 && !painted(); ++i)
+            QApplication::processEvents();
         if (!painted()) std::fprintf(stderr, "the lists did not paint\n");
     }
 };
@@ -138,9 +140,8 @@ void run_speed_1(benchmark::State& state) {
         passes = 0;
         b_run->click();  // every step's refresh is painted in the pump passes that follow it
     }
-    state.counters["steps_per_s"] =
-        benchmark::Counter(static_cast<double>(kSteps) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["steps_per_s"] = benchmark::Counter(
+        static_cast<double>(kSteps) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(run_speed_1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -11,7 +11,7 @@ namespace vexm::simwin {
 enum class ListingOption { Hex, Vhdl, Normal };  // the Editor's items "&HEX", "&VHDL", "&Normal"
 
 class EditorLink {
-public:
+  public:
     virtual ~EditorLink() = default;
 
     // Selects this 0-based entry of `l_asm`; an entry that does not exist is skipped.
@@ -27,7 +27,7 @@ public:
 };
 
 class NoEditor : public EditorLink {
-public:
+  public:
     bool hex = false, vhdl = false, normal = false;
     bool roda_direto = false;
 
@@ -35,9 +35,15 @@ public:
     void hide_source_list() override {}
     void check_listing_option(ListingOption option) override {
         switch (option) {
-            case ListingOption::Hex: hex = true; break;
-            case ListingOption::Vhdl: vhdl = true; break;
-            case ListingOption::Normal: normal = true; break;
+            case ListingOption::Hex:
+                hex = true;
+                break;
+            case ListingOption::Vhdl:
+                vhdl = true;
+                break;
+            case ListingOption::Normal:
+                normal = true;
+                break;
         }
     }
     bool run_directly() const override { return roda_direto; }

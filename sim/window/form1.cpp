@@ -1,8 +1,5 @@
 #include "sim/window/form1.h"
 
-#include <algorithm>
-#include <exception>
-
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -21,6 +18,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTableWidget>
+#include <algorithm>
+#include <exception>
 
 #include "app/file_ops.h"
 #include "app/paths.h"
@@ -34,7 +33,9 @@ namespace vexm::simwin {
 namespace {
 
 // The window was designed in twips; at 96 dpi fifteen of them make a pixel.
-constexpr int px(int twips) { return (twips + 7) / 15; }
+constexpr int px(int twips) {
+    return (twips + 7) / 15;
+}
 
 void place(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(px(left), px(top), px(width), px(height));
@@ -66,10 +67,10 @@ namespace {
 // A push button whose caption wraps onto a second line when it is wider than the button ("Hardware
 // Reset" on a 65-pixel button), as the designed captions expect.
 class WrapButton : public QPushButton {
-public:
+  public:
     using QPushButton::QPushButton;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QStylePainter p(this);
         QStyleOptionButton opt;
@@ -94,8 +95,12 @@ void guarded(F&& f) noexcept {
     }
 }
 
-QString from_path(const std::string& path) { return QFile::decodeName(path.c_str()); }
-std::string to_path(const QString& path) { return QFile::encodeName(path).toStdString(); }
+QString from_path(const std::string& path) {
+    return QFile::decodeName(path.c_str());
+}
+std::string to_path(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 QString menu_text(const std::string& caption) {
     return QString::fromStdString(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
@@ -246,7 +251,8 @@ void Form1::build_controls() {
         box->setObjectName(QLatin1String(flags[i].box));
         place(box, 540, flags[i].top, 495, 255);
         const sim::Flag flag = flags[i].flag;
-        connect(box, &QCheckBox::clicked, this, [this, flag](bool on) { guarded([&] { sim_.set_flag(flag, on); }); });
+        connect(box, &QCheckBox::clicked, this,
+                [this, flag](bool on) { guarded([&] { sim_.set_flag(flag, on); }); });
         flag_boxes_[i] = box;
     }
 
@@ -271,7 +277,8 @@ void Form1::build_controls() {
     g_vars_->setTextElideMode(Qt::ElideNone);
     g_vars_->setWordWrap(false);
     constexpr int kColumnTwips[] = {1300, 300, 300};
-    for (int c = 0; c < 3; ++c) g_vars_->setColumnWidth(c, px(kColumnTwips[c]));
+    for (int c = 0; c < 3; ++c)
+        g_vars_->setColumnWidth(c, px(kColumnTwips[c]));
 
     // Buttons and the run speed.
     struct ButtonPlace {
@@ -295,7 +302,8 @@ void Form1::build_controls() {
         place(button, b.left, b.top, b.width, b.height);
         if (b.command) {
             const auto command = b.command;
-            connect(button, &QPushButton::clicked, this, [this, command] { guarded([&] { (this->*command)(); }); });
+            connect(button, &QPushButton::clicked, this,
+                    [this, command] { guarded([&] { (this->*command)(); }); });
         }
     }
     auto* label7 = label(client, "Label7", QStringLiteral("Run Speed:"));
@@ -316,13 +324,15 @@ void Form1::build_menus() {
         auto* a = menu->addAction(text);
         a->setObjectName(QLatin1String(name));
         if (!shortcut.isEmpty()) a->setShortcut(shortcut);
-        if (command) connect(a, &QAction::triggered, this, [this, command] { guarded([&] { (this->*command)(); }); });
+        if (command)
+            connect(a, &QAction::triggered, this, [this, command] { guarded([&] { (this->*command)(); }); });
         return a;
     };
 
     QMenu* arquivo = menuBar()->addMenu(QStringLiteral("&Arquivo"));
     arquivo->setObjectName(QStringLiteral("m_arquivo"));
-    action(arquivo, "m_editor", QStringLiteral("&Editor"), QKeySequence(Qt::Key_F4), &Form1::switch_to_editor);
+    action(arquivo, "m_editor", QStringLiteral("&Editor"), QKeySequence(Qt::Key_F4),
+           &Form1::switch_to_editor);
     arquivo->addSeparator();
     action(arquivo, "m_abrir", QStringLiteral("&Abrir cod. objeto"), QKeySequence(Qt::CTRL | Qt::Key_A),
            &Form1::abrir);
@@ -355,7 +365,8 @@ void Form1::build_menus() {
 // --- Start-up and shut-down ---
 
 void Form1::read_settings() {
-    const auto text = app::read_file_bounded(app::program_file(app::kSettingsFileName), app::kMaxSettingsFileBytes);
+    const auto text =
+        app::read_file_bounded(app::program_file(app::kSettingsFileName), app::kMaxSettingsFileBytes);
     if (!text) return;
     const app::Settings s = app::parse_settings(*text);
     if (s.hex.value_or(false)) editor_.check_listing_option(ListingOption::Hex);
@@ -371,8 +382,8 @@ void Form1::load_window() {
         sim_.store_mark = {};
         sim_.bounds = sim::SectionBounds{0, 0, 0, 0};
 
-        const auto text =
-            app::read_file_bounded(app::program_file(app::kSimulatorRecentFileName), app::kMaxRecentFileBytes);
+        const auto text = app::read_file_bounded(app::program_file(app::kSimulatorRecentFileName),
+                                                 app::kMaxRecentFileBytes);
         if (text) {
             recent_.read(*text);
         } else {
@@ -486,7 +497,9 @@ void Form1::show_recent_files() {
 
 // --- Run control ---
 
-void Form1::step() { sim_.step(); }
+void Form1::step() {
+    sim_.step();
+}
 
 void Form1::run() {
     ++runs_;
@@ -502,7 +515,9 @@ void Form1::run_max() {
     flush_quiet_stores();
 }
 
-void Form1::stop() { sim_.stop(); }
+void Form1::stop() {
+    sim_.stop();
+}
 
 void Form1::reset() {
     if (sim_.reload() == sim::LoadStatus::Unreadable) report_unreadable(sim_.object_file_name);
@@ -514,8 +529,9 @@ void Form1::set_sta_update_all(bool all) {
 }
 
 void Form1::edit_memory() {
-    const QString address = prompts_.input_box(this, QStringLiteral("Digite o endereço a ser modificado (hex): "),
-                                               QStringLiteral("Endereço"), QStringLiteral("0"));
+    const QString address =
+        prompts_.input_box(this, QStringLiteral("Digite o endereço a ser modificado (hex): "),
+                           QStringLiteral("Endereço"), QStringLiteral("0"));
     if (address.isEmpty()) return;
     const QString data = prompts_.input_box(this, QStringLiteral("Digite o dado a ser modificado (hex): "),
                                             QStringLiteral("Dado"), QStringLiteral("0"));
@@ -542,7 +558,7 @@ void Form1::set_box(QLineEdit* box, const char* text) {
 void Form1::show_registers(const sim::MachineState& m) {
     writing_boxes_ = true;
     const std::pair<QLineEdit*, std::uint8_t> order[] = {
-        {reg_boxes_[0], m.AC}, {reg_boxes_[1], m.PC},  {reg_boxes_[2], m.RS},
+        {reg_boxes_[0], m.AC},  {reg_boxes_[1], m.PC},  {reg_boxes_[2], m.RS},
         {reg_boxes_[4], m.MDR}, {reg_boxes_[3], m.MAR}, {reg_boxes_[5], m.IR},
     };
     for (const auto& [box, value] : order) {
@@ -557,9 +573,13 @@ void Form1::show_registers(const sim::MachineState& m) {
     flag_boxes_[3]->setChecked(m.V != 0);
 }
 
-void Form1::atualiza_regs(const sim::MachineState& m) { show_registers(m); }
+void Form1::atualiza_regs(const sim::MachineState& m) {
+    show_registers(m);
+}
 
-void Form1::reseta(const sim::MachineState& m) { show_registers(m); }
+void Form1::reseta(const sim::MachineState& m) {
+    show_registers(m);
+}
 
 void Form1::atualiza_mem(const sim::MemoryView&) {
     // Like emptying a list box: the selection goes; the step that follows selects PC's line again.
@@ -589,7 +609,9 @@ void Form1::select_mem_line(int line) {
     mem_l_->setCurrentIndex(mem_model_->index(line));
 }
 
-void Form1::select_source_line(int line) { editor_.select_source_line(line); }
+void Form1::select_source_line(int line) {
+    editor_.select_source_line(line);
+}
 
 void Form1::show_variables(const sim::VariableList& vars, const sim::Memory& memory) {
     const int n = static_cast<int>(vars.size());
@@ -615,7 +637,8 @@ void Form1::show_variables(const sim::VariableList& vars, const sim::Memory& mem
             set_cell(i, 1, hex(sim::variable_value(memory, v)));
             set_cell(i, 2, hex(static_cast<std::uint8_t>(v.address)));
         } else {
-            for (int c = 0; c < 3; ++c) set_cell(i, c, QString());
+            for (int c = 0; c < 3; ++c)
+                set_cell(i, c, QString());
         }
     }
 }

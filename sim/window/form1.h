@@ -10,12 +10,11 @@
 // writes fcache.dat and, when the Editor is not visible, ends the program through `set_end_program`.
 #pragma once
 
+#include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
-
-#include <QMainWindow>
-#include <QPointer>
 
 #include "app/prompts.h"
 #include "app/recent_files.h"
@@ -40,7 +39,7 @@ class MemoryListModel;
 QFont fixed_font(qreal point_size);
 
 class Form1 : public QMainWindow, private sim::Display {
-public:
+  public:
     // The message shown when an object file cannot be read.
     static QString unreadable_file_message(const QString& path);
     static constexpr const char* kDialogFilter = "Vexmira bin files (*.vxm)|*.vxm";
@@ -74,11 +73,11 @@ public:
     void edit_memory();
     void set_sta_update_all(bool all);
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     // sim::Display
     void atualiza_regs(const sim::MachineState& m) override;
     void reseta(const sim::MachineState& m) override;
@@ -121,8 +120,8 @@ private:
     std::array<QAction*, app::RecentFiles::kCount> m_cache_{};
     QPointer<Form2> form2_;
 
-    bool writing_boxes_ = false;  // the window itself is writing the register boxes
-    int runs_ = 0;                // Runs in progress (a Run can start another from its delay)
+    bool writing_boxes_ = false;              // the window itself is writing the register boxes
+    int runs_ = 0;                            // Runs in progress (a Run can start another from its delay)
     int quiet_first_ = -1, quiet_last_ = -1;  // byte-list lines stored to during Run MAX
 };
 

@@ -47,10 +47,11 @@ Form2::Form2(QWidget* simulator_window) : QWidget(simulator_window, Qt::Window) 
         grid->addWidget(text, row, 1);
         ++row;
     }
-    auto* warning = new QLabel(
-        QString::fromUtf8("Atenção! Se a tela do editor nao estiver seguindo a execução do programa, é sinal de "
-                          "que é necessário clicar novamente no botão rodar para atualizar o simulador."),
-        this);
+    auto* warning =
+        new QLabel(QString::fromUtf8(
+                       "Atenção! Se a tela do editor nao estiver seguindo a execução do programa, é sinal de "
+                       "que é necessário clicar novamente no botão rodar para atualizar o simulador."),
+                   this);
     warning->setObjectName(QStringLiteral("warning"));
     warning->setWordWrap(true);
     grid->addWidget(warning, row++, 0, 1, 2);

@@ -7,7 +7,7 @@
 namespace vexm::simwin {
 
 class Form2 : public QWidget {
-public:
+  public:
     explicit Form2(QWidget* simulator_window);
 };
 

@@ -10,7 +10,7 @@
 namespace vexm::simwin {
 
 class MemoryListModel : public QAbstractListModel {
-public:
+  public:
     enum class Which { Disassembly, Bytes };
 
     MemoryListModel(const sim::MemoryView& view, Which which, QObject* parent = nullptr)
@@ -24,7 +24,7 @@ public:
     // Lines first..last were rewritten.
     void lines_changed(int first, int last);
 
-private:
+  private:
     const sim::MemoryView& view_;
     Which which_;
     int rows_ = 0;

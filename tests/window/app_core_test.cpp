@@ -1,15 +1,14 @@
 // The program's own small files on bytes: vexmsim.ini, fcache.dat/efcache.dat, the path rules, and the
 // file operations that must never lose the old file.
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <filesystem>
-#include <fstream>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 
 #include "app/file_ops.h"
 #include "app/paths.h"
@@ -27,7 +26,9 @@ struct SettingsCase {
     Settings expected;
 };
 
-void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SettingsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SettingsFileTest : public ::testing::TestWithParam<SettingsCase> {};
 
@@ -43,23 +44,31 @@ TEST_P(SettingsFileTest, ReadsWhatTheFileGives) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SettingsFileTest,
-    ::testing::Values(
-        SettingsCase{"five_lines", "0\n1\n0\nD:\\xs\\xsload.exe\nD:\\b\\viredu40.bit\n",
-                     {false, true, false, "D:\\xs\\xsload.exe", "D:\\b\\viredu40.bit"}},
-        SettingsCase{"crlf_blanks_and_leading_zero", " 1 \r\n01\r\n\t1\r\n  c:\\x.exe\r\nb.bit",
-                     {true, true, true, "c:\\x.exe", "b.bit"}},
-        SettingsCase{"only_one_counts", "2\n1.0\nsim\n\n\n", {false, false, false, "", ""}},
-        SettingsCase{"comma_ends_a_path_quotes_keep_it", "0\n0\n0\nC:\\a,b\\x.exe\n \"C:\\c,d\\y.bit\",z\n",
-                     {false, false, false, "C:\\a", "C:\\c,d\\y.bit"}},
-        SettingsCase{"ends_after_two_lines", "1\n1\n", {true, true, std::nullopt, std::nullopt, std::nullopt}},
-        SettingsCase{"ends_before_the_bit_path", "0\n0\n1\nx.exe", {false, false, true, "x.exe", std::nullopt}},
-        SettingsCase{"empty", "", {}},
-        SettingsCase{"garbage_bytes", std::string("\0\xff\x01\n\x80", 5),
-                     {false, false, std::nullopt, std::nullopt, std::nullopt}}),
+    ::testing::Values(SettingsCase{"five_lines",
+                                   "0\n1\n0\nD:\\xs\\xsload.exe\nD:\\b\\viredu40.bit\n",
+                                   {false, true, false, "D:\\xs\\xsload.exe", "D:\\b\\viredu40.bit"}},
+                      SettingsCase{"crlf_blanks_and_leading_zero",
+                                   " 1 \r\n01\r\n\t1\r\n  c:\\x.exe\r\nb.bit",
+                                   {true, true, true, "c:\\x.exe", "b.bit"}},
+                      SettingsCase{"only_one_counts", "2\n1.0\nsim\n\n\n", {false, false, false, "", ""}},
+                      SettingsCase{"comma_ends_a_path_quotes_keep_it",
+                                   "0\n0\n0\nC:\\a,b\\x.exe\n \"C:\\c,d\\y.bit\",z\n",
+                                   {false, false, false, "C:\\a", "C:\\c,d\\y.bit"}},
+                      SettingsCase{"ends_after_two_lines",
+                                   "1\n1\n",
+                                   {true, true, std::nullopt, std::nullopt, std::nullopt}},
+                      SettingsCase{"ends_before_the_bit_path",
+                                   "0\n0\n1\nx.exe",
+                                   {false, false, true, "x.exe", std::nullopt}},
+                      SettingsCase{"empty", "", {}},
+                      SettingsCase{"garbage_bytes",
+                                   std::string("\0\xff\x01\n\x80", 5),
+                                   {false, false, std::nullopt, std::nullopt, std::nullopt}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsFile, WrittenTextReadsBack) {
-    const std::string text = settings_text(true, false, true, "c:\\xstools\\bin\\xsload.exe", "c:\\viredu40.bit");
+    const std::string text =
+        settings_text(true, false, true, "c:\\xstools\\bin\\xsload.exe", "c:\\viredu40.bit");
     EXPECT_EQ(text, "1\n0\n1\nc:\\xstools\\bin\\xsload.exe\nc:\\viredu40.bit\n");
     const Settings s = parse_settings(text);
     EXPECT_EQ(s.hex, true);
@@ -69,7 +78,8 @@ TEST(SettingsFile, WrittenTextReadsBack) {
 
 std::vector<std::string> captions(const RecentFiles& r) {
     std::vector<std::string> out;
-    for (int k = 0; k < RecentFiles::kCount; ++k) out.push_back(r.caption(k));
+    for (int k = 0; k < RecentFiles::kCount; ++k)
+        out.push_back(r.caption(k));
     return out;
 }
 
@@ -79,13 +89,14 @@ TEST(RecentFiles, OnlyTheHeadIsComparedAndTheOldestDropsOut) {
     r.inserecache("C:\\x\\a.vxm");
     r.inserecache("C:\\x\\b.vxm");
     r.inserecache("C:\\x\\a.vxm");
-    EXPECT_EQ(captions(r), (std::vector<std::string>{"1.C:\\x\\a.vxm", "2.C:\\x\\b.vxm", "3.C:\\x\\a.vxm", "4."}));
+    EXPECT_EQ(captions(r),
+              (std::vector<std::string>{"1.C:\\x\\a.vxm", "2.C:\\x\\b.vxm", "3.C:\\x\\a.vxm", "4."}));
     r.inserecache("C:\\x\\a.vxm");  // already at the head
     EXPECT_EQ(r.caption(3), "4.");
     r.inserecache("C:\\x\\A.vxm");  // case counts
     r.inserecache("/home/u/c.vxm");
-    EXPECT_EQ(captions(r),
-              (std::vector<std::string>{"1./home/u/c.vxm", "2.C:\\x\\A.vxm", "3.C:\\x\\a.vxm", "4.C:\\x\\b.vxm"}));
+    EXPECT_EQ(captions(r), (std::vector<std::string>{"1./home/u/c.vxm", "2.C:\\x\\A.vxm", "3.C:\\x\\a.vxm",
+                                                     "4.C:\\x\\b.vxm"}));
     EXPECT_EQ(r.path(0), "/home/u/c.vxm");
     EXPECT_EQ(RecentFiles().path(2), "");
 }
@@ -119,7 +130,7 @@ TEST(Paths, DerivedPathsTitlesAndFilters) {
 }
 
 class FileOpsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("vexmsim_fileops_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
@@ -129,7 +140,8 @@ protected:
     std::string file(const char* name) const { return (dir_ / name).string(); }
     std::vector<std::string> entries() const {
         std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(dir_)) out.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir_))
+            out.push_back(e.path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
     }

@@ -1,6 +1,8 @@
 // The Simulator window driven through its named controls on the offscreen platform. Programs are
 // assembled with the assembler core into a scratch program directory; dialogs are answered by
 // ScriptedPrompts; the Editor is a recording stand-in.
+#include "sim/window/form1.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -15,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
 #include <fstream>
 #include <memory>
 
@@ -26,7 +27,6 @@
 #include "asm/assembler.h"
 #include "asm/writers.h"
 #include "sim/window/editor_link.h"
-#include "sim/window/form1.h"
 
 using vexm::app::ScriptedPrompts;
 using vexm::simwin::Form1;
@@ -34,7 +34,7 @@ using vexm::simwin::Form1;
 namespace {
 
 class RecordingEditor : public vexm::simwin::NoEditor {
-public:
+  public:
     std::vector<int> selected;
     int hides = 0, shows = 0;
     void select_source_line(int line) override { selected.push_back(line); }
@@ -83,7 +83,8 @@ const char* const kForever = ".code\nL: STA 40H\nJMP L\n.endcode\n";
 
 QStringList rows(QListView* list) {
     QStringList out;
-    for (int i = 0; i < list->model()->rowCount(); ++i) out << list->model()->index(i, 0).data().toString();
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        out << list->model()->index(i, 0).data().toString();
     return out;
 }
 
@@ -99,7 +100,7 @@ QString cell(QTableWidget* grid, int row, int column) {
 class Form1Test : public QObject {
     Q_OBJECT
 
-private:
+  private:
     std::unique_ptr<QTemporaryDir> dir_;
     RecordingEditor editor_;
     ScriptedPrompts prompts_;
@@ -114,13 +115,15 @@ private:
         if (a.error) qFatal("test program does not assemble: %s", a.error->message.c_str());
         const QString vxm = path(name + ".vxm");
         vexm::app::write_file_replacing(vxm.toStdString(), vexm::assembler::object_file_bytes(a));
-        vexm::app::write_file_replacing(path(name + ".sym").toStdString(), vexm::assembler::symbol_file_text(a));
+        vexm::app::write_file_replacing(path(name + ".sym").toStdString(),
+                                        vexm::assembler::symbol_file_text(a));
         return vxm;
     }
     // Raw bytes as an object file without a symbol file.
     QString raw_program(const QString& name, std::initializer_list<int> bytes) {
         std::string b;
-        for (const int v : bytes) b.push_back(static_cast<char>(v));
+        for (const int v : bytes)
+            b.push_back(static_cast<char>(v));
         const QString vxm = path(name + ".vxm");
         vexm::app::write_file_replacing(vxm.toStdString(), b);
         return vxm;
@@ -151,11 +154,12 @@ private:
         trigger("m_abrir");
     }
     int line_of_address(const QString& hex_address) {
-        return rows(mem_l()).indexOf(QRegularExpression(hex_address + "  .*"));  // an exact match of the whole line
+        return rows(mem_l()).indexOf(
+            QRegularExpression(hex_address + "  .*"));  // an exact match of the whole line
     }
     const vexm::sim::MachineState& machine() { return form_->simulator().state; }
 
-private slots:
+  private slots:
     void init() {
         dir_ = std::make_unique<QTemporaryDir>();
         QVERIFY(dir_->isValid());
@@ -175,21 +179,36 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QRect>("place");
-        QTest::newRow("Frame3") << "Frame3" << "Memória" << QRect(16, 16, 257, 293);
-        QTest::newRow("mem_l") << "mem_l" << "" << QRect(20, 28, 133, 242);
-        QTest::newRow("memhex_l") << "memhex_l" << "" << QRect(160, 28, 77, 242);
-        QTest::newRow("Frame1") << "Frame1" << "Registradores" << QRect(308, 8, 117, 201);
-        QTest::newRow("mar_t") << "mar_t" << "" << QRect(56, 104, 45, 19);
-        QTest::newRow("Frame2") << "Frame2" << "Flags" << QRect(308, 212, 105, 97);
-        QTest::newRow("v_t") << "v_t" << "V" << QRect(36, 77, 33, 17);
-        QTest::newRow("Frame4") << "Frame4" << "Variáveis" << QRect(432, 16, 169, 297);
-        QTest::newRow("g_vars") << "g_vars" << "" << QRect(7, 15, 153, 265);
-        QTest::newRow("b_step") << "b_step" << "Step" << QRect(68, 320, 69, 29);
-        QTest::newRow("b_stop") << "b_stop" << "Stop" << QRect(228, 320, 65, 29);
-        QTest::newRow("b_hreset") << "b_hreset" << "Hardware Reset" << QRect(448, 320, 65, 29);
-        QTest::newRow("b_run2") << "b_run2" << "Run MAX" << QRect(368, 364, 57, 17);
-        QTest::newRow("Label7") << "Label7" << "Run Speed:" << QRect(164, 352, 65, 13);
-        QTest::newRow("HScroll1") << "HScroll1" << "" << QRect(64, 368, 257, 17);
+        QTest::newRow("Frame3") << "Frame3"
+                                << "Memória" << QRect(16, 16, 257, 293);
+        QTest::newRow("mem_l") << "mem_l"
+                               << "" << QRect(20, 28, 133, 242);
+        QTest::newRow("memhex_l") << "memhex_l"
+                                  << "" << QRect(160, 28, 77, 242);
+        QTest::newRow("Frame1") << "Frame1"
+                                << "Registradores" << QRect(308, 8, 117, 201);
+        QTest::newRow("mar_t") << "mar_t"
+                               << "" << QRect(56, 104, 45, 19);
+        QTest::newRow("Frame2") << "Frame2"
+                                << "Flags" << QRect(308, 212, 105, 97);
+        QTest::newRow("v_t") << "v_t"
+                             << "V" << QRect(36, 77, 33, 17);
+        QTest::newRow("Frame4") << "Frame4"
+                                << "Variáveis" << QRect(432, 16, 169, 297);
+        QTest::newRow("g_vars") << "g_vars"
+                                << "" << QRect(7, 15, 153, 265);
+        QTest::newRow("b_step") << "b_step"
+                                << "Step" << QRect(68, 320, 69, 29);
+        QTest::newRow("b_stop") << "b_stop"
+                                << "Stop" << QRect(228, 320, 65, 29);
+        QTest::newRow("b_hreset") << "b_hreset"
+                                  << "Hardware Reset" << QRect(448, 320, 65, 29);
+        QTest::newRow("b_run2") << "b_run2"
+                                << "Run MAX" << QRect(368, 364, 57, 17);
+        QTest::newRow("Label7") << "Label7"
+                                << "Run Speed:" << QRect(164, 352, 65, 13);
+        QTest::newRow("HScroll1") << "HScroll1"
+                                  << "" << QRect(64, 368, 257, 17);
     }
     void controls_have_their_names_captions_and_places() {
         QFETCH(QString, name);
@@ -208,30 +227,35 @@ private slots:
         QCOMPARE(form_->centralWidget()->size(), QSize(604, 392));
         QStringList registers;
         for (const char* r : {"ac_t", "pc_t", "rs_t", "mar_t", "mdr_t", "ir_t"}) {
-            registers << get<QLineEdit>(r)->parentWidget()->objectName() + ":" + QString::number(get<QLineEdit>(r)->y());
+            registers << get<QLineEdit>(r)->parentWidget()->objectName() + ":" +
+                             QString::number(get<QLineEdit>(r)->y());
         }
-        QCOMPARE(registers, QStringList({"Frame1:20", "Frame1:48", "Frame1:76", "Frame1:104", "Frame1:132", "Frame1:160"}));
+        QCOMPARE(registers, QStringList({"Frame1:20", "Frame1:48", "Frame1:76", "Frame1:104", "Frame1:132",
+                                         "Frame1:160"}));
 
         auto* bar = get<QScrollBar>("HScroll1");
         QCOMPARE(bar->orientation(), Qt::Horizontal);
-        QCOMPARE(QList<int>({bar->minimum(), bar->maximum(), bar->singleStep(), bar->pageStep(), bar->value()}),
-                 QList<int>({1, 2000, 10, 150, 1}));
+        QCOMPARE(
+            QList<int>({bar->minimum(), bar->maximum(), bar->singleStep(), bar->pageStep(), bar->value()}),
+            QList<int>({1, 2000, 10, 150, 1}));
 
         // Menus in order, "-" for a separator, shortcuts after a tab.
         QStringList menus;
         for (QAction* top : form_->menuBar()->actions()) {
             QStringList items;
             for (QAction* a : top->menu()->actions()) {
-                items << (a->isSeparator() ? QString("-")
-                                           : a->objectName() + "=" + a->text() +
-                                                 (a->shortcut().isEmpty() ? "" : "\t" + a->shortcut().toString()));
+                items << (a->isSeparator()
+                              ? QString("-")
+                              : a->objectName() + "=" + a->text() +
+                                    (a->shortcut().isEmpty() ? "" : "\t" + a->shortcut().toString()));
             }
             menus << top->text() + "[" + items.join("|") + "]";
         }
-        QCOMPARE(menus, QStringList({"&Arquivo[m_editor=&Editor\tF4|-|m_abrir=&Abrir cod. objeto\tCtrl+A|-|"
-                                     "m_cache1=1.|m_cache2=2.|m_cache3=3.|m_cache4=4.|-|m_sair=&Sair\tCtrl+S]",
-                                     "&STA[m_attudo=&Atualiza Tudo|m_atsoend=&Só o endereço]",
-                                     "A&juda[m_geral=&Geral\tF1]"}));
+        QCOMPARE(menus,
+                 QStringList({"&Arquivo[m_editor=&Editor\tF4|-|m_abrir=&Abrir cod. objeto\tCtrl+A|-|"
+                              "m_cache1=1.|m_cache2=2.|m_cache3=3.|m_cache4=4.|-|m_sair=&Sair\tCtrl+S]",
+                              "&STA[m_attudo=&Atualiza Tudo|m_atsoend=&Só o endereço]",
+                              "A&juda[m_geral=&Geral\tF1]"}));
         QVERIFY(get<QAction>("m_atsoend")->isChecked());
         QVERIFY(!get<QAction>("m_attudo")->isChecked());
 
@@ -263,8 +287,10 @@ private slots:
 
         auto* grid = get<QTableWidget>("g_vars");
         QCOMPARE(grid->rowCount(), 7);
-        QCOMPARE(QStringList({cell(grid, 4, 0), cell(grid, 4, 1), cell(grid, 4, 2)}), QStringList({"X", "06", "19"}));
-        QCOMPARE(QStringList({cell(grid, 7, 0), cell(grid, 7, 1), cell(grid, 7, 2)}), QStringList({"CONT", "00", "1C"}));
+        QCOMPARE(QStringList({cell(grid, 4, 0), cell(grid, 4, 1), cell(grid, 4, 2)}),
+                 QStringList({"X", "06", "19"}));
+        QCOMPARE(QStringList({cell(grid, 7, 0), cell(grid, 7, 1), cell(grid, 7, 2)}),
+                 QStringList({"CONT", "00", "1C"}));
 
         // A program with fewer variables leaves none of the old rows; one with none keeps an empty row.
         assemble("soma", kSoma);
@@ -274,7 +300,8 @@ private slots:
         raw_program("nada", {0xF0});
         open(path("nada.vxm"));
         QCOMPARE(grid->rowCount(), 1);
-        QCOMPARE(QStringList({cell(grid, 1, 0), cell(grid, 1, 1), cell(grid, 1, 2)}), QStringList({"", "", ""}));
+        QCOMPARE(QStringList({cell(grid, 1, 0), cell(grid, 1, 1), cell(grid, 1, 2)}),
+                 QStringList({"", "", ""}));
         QCOMPARE(form_->windowTitle(), QString("Simulador - nada.vxm"));
     }
 
@@ -380,7 +407,8 @@ private slots:
         QCOMPARE(get<QTableWidget>("g_vars")->item(5, 1)->text(), QString("2A"));  // P = 6 * 7
         QVERIFY(get<QAction>("m_atsoend")->isChecked());
         QVERIFY(!get<QAction>("m_attudo")->isChecked());
-        QVERIFY(!get<QCheckBox>("c_t")->isChecked());  // ADD #-1 cleared the carry... and the refresh shows it
+        QVERIFY(
+            !get<QCheckBox>("c_t")->isChecked());  // ADD #-1 cleared the carry... and the refresh shows it
         QCOMPARE(rows(memhex_l())[line_of_address("1B")], QString("*2A"));
 
         // A program that never halts: 100000 steps, the register boxes keep the state before the run.
@@ -399,8 +427,10 @@ private slots:
         QTest::addColumn<bool>("all");
         QTest::addColumn<QString>("hex_line");
         QTest::addColumn<QString>("mem_line");
-        QTest::newRow("so o endereco") << false << " 24 *07" << "10  STA 10H";
-        QTest::newRow("atualiza tudo") << true << " 24 *07 " << "10  STA 07H";
+        QTest::newRow("so o endereco") << false << " 24 *07"
+                                       << "10  STA 10H";
+        QTest::newRow("atualiza tudo") << true << " 24 *07 "
+                                       << "10  STA 07H";
     }
     void each_sta_option_shows_a_store() {
         QFETCH(bool, all);
@@ -585,9 +615,11 @@ private slots:
         QVERIFY(help && help->isVisible());
         QCOMPARE(help->windowTitle(), QString("Ajuda"));
         QStringList texts;
-        for (auto* l : help->findChildren<QLabel*>()) texts << l->text();
-        for (const char* t : {"STA- Atualiza só o endereço", "Double Click em cima da memória:",
-                              "RUN- Roda o programa até encontrar um HLT.", "STOP- Pára a execução do programa."}) {
+        for (auto* l : help->findChildren<QLabel*>())
+            texts << l->text();
+        for (const char* t :
+             {"STA- Atualiza só o endereço", "Double Click em cima da memória:",
+              "RUN- Roda o programa até encontrar um HLT.", "STOP- Pára a execução do programa."}) {
             QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
         }
         QVERIFY(texts.join("").contains("Atenção! Se a tela do editor nao estiver"));
