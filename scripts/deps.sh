@@ -8,6 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   binutils srecord
   qt6-base-dev libgl-dev
+  fonts-dejavu-core
 )
 
 missing=()
