@@ -609,6 +609,16 @@ class Form1Test : public QObject {
         QCOMPARE(program_ends_, 0);
     }
 
+    void program_directory_rules() {
+        // The override (tests) first, then VEXMSIM_HOME, then the executable's own directory.
+        QCOMPARE(QString::fromStdString(vexm::app::program_file("fcache.dat")), path("fcache.dat"));
+        vexm::app::set_program_dir_override({});
+        qputenv("VEXMSIM_HOME", dir_->path().toUtf8());
+        QCOMPARE(QString::fromStdString(vexm::app::program_dir()), dir_->path());
+        qunsetenv("VEXMSIM_HOME");
+        QCOMPARE(QString::fromStdString(vexm::app::program_dir()), QCoreApplication::applicationDirPath());
+    }
+
     void help_window() {
         trigger("m_geral");
         auto* help = form_->findChild<QWidget*>("Form2");
