@@ -31,5 +31,19 @@ if [ "$fuzz_seconds" -gt 0 ]; then
   }
   grep -E "stat::number_of_executed_units|Done" "$work/fuzz.log" || true
   rm -rf "$work"
+
+  # The simulator's symbol-file reader, a third as long.
+  cmake --build build-fuzz -j"$jobs" --target symbol_file_fuzzer
+  work=$(mktemp -d)
+  cp fuzz/symbol-corpus/* "$work"/
+  echo "Fuzzing the symbol-file reader for $((fuzz_seconds / 3 + 1))s"
+  build-fuzz/fuzz/symbol_file_fuzzer -max_total_time=$((fuzz_seconds / 3 + 1)) -max_len=8192 \
+    -artifact_prefix="$work/" "$work" 2> "$work/fuzz.log" || {
+    tail -40 "$work/fuzz.log"
+    echo "fuzzing found a fault; the input is in $work"
+    exit 1
+  }
+  grep -E "Done" "$work/fuzz.log" || true
+  rm -rf "$work"
 fi
 echo "All tests passed."
