@@ -58,29 +58,36 @@ bool may_start_mnemonic(char c) {
     }
 }
 
-// The mnemonic that starts at position p, tried in the table's order: implied, three-letter operand
-// instructions, then (after ORG, which the caller tries in between) the two-letter ones. The first pass
-// also accepts a three-letter operand mnemonic at the line end.
-const isa::Mnemonic* mnemonic_at(const std::string& s, std::size_t p, Group group, bool first_pass) {
+// What starts at position p: a mnemonic of the table or ORG (which the table's order tries after the
+// three-letter operand mnemonics). No two of these words can match at the same position, so the first
+// match is the only one. The first pass also accepts a three-letter operand mnemonic at the line end.
+struct Word {
+    const isa::Mnemonic* mnemonic = nullptr;
+    bool org = false;
+    explicit operator bool() const { return mnemonic != nullptr || org; }
+};
+
+Word word_at(const std::string& s, std::size_t p, bool first_pass) {
+    if (!may_start_mnemonic(s[p])) return {};
     for (const auto& m : isa::kMnemonics) {
-        if (m.name[0] != s[p]) continue;
-        if (m.group != group && !(group == Group::Operand2 && m.group == Group::Data)) continue;
-        if (!starts_with_at(s, p, m.name)) continue;
+        if (m.name[0] != s[p] || !starts_with_at(s, p, m.name)) continue;
         const char next = at(s, p + m.name.size());
+        bool follows = next == ' ';
         switch (m.group) {
             case Group::Implied:
-                if (next == ' ' || next == '\n') return &m;
+                follows = follows || next == '\n';
                 break;
             case Group::Operand3:
-                if (next == ' ' || (first_pass && next == '\n')) return &m;
+                follows = follows || (first_pass && next == '\n');
                 break;
             case Group::Operand2:
             case Group::Data:
-                if (next == ' ') return &m;
                 break;
         }
+        if (follows) return {&m, false};
     }
-    return nullptr;
+    if (starts_with_at(s, p, "ORG")) return {nullptr, true};
+    return {};
 }
 
 // Reference text of a label value: "#", two hex digits, "H", with a "0" when the first digit is a letter.
@@ -211,25 +218,29 @@ void Passes::first_pass() {
                 s.assign(1, '\n');
                 break;
             }
-            if (!may_start_mnemonic(s[p])) continue;
+            const Word w = word_at(s, p, true);
+            if (!w) continue;
             finished = true;
-            if (mnemonic_at(s, p, Group::Implied, true)) {
-                location += 1;
-            } else if (mnemonic_at(s, p, Group::Operand3, true)) {
-                location += 2;
-            } else if (starts_with_at(s, p, "ORG")) {
+            if (w.org) {
                 std::size_t q = p + 3;
                 while (q < s.size() && !is_digit(s[q]))
                     ++q;
                 if (q >= s.size()) fail(line, msg::kMissingOperand);
                 location = evaluate_operand(std::string_view(s).substr(q), false, location, line);
-            } else if (const auto* m = mnemonic_at(s, p, Group::Operand2, true)) {
-                location +=
-                    m->group == Group::Data
-                        ? 1 + static_cast<int>(std::count(s.begin() + static_cast<long>(p), s.end(), ','))
-                        : 2;
-            } else {
-                finished = false;
+                continue;
+            }
+            switch (w.mnemonic->group) {
+                case Group::Implied:
+                    location += 1;
+                    break;
+                case Group::Operand3:
+                case Group::Operand2:
+                    location += 2;
+                    break;
+                case Group::Data:
+                    location +=
+                        1 + static_cast<int>(std::count(s.begin() + static_cast<long>(p), s.end(), ','));
+                    break;
             }
         }
         const std::string& s = lines_[i];
@@ -298,12 +309,9 @@ void Passes::second_pass() {
         const int mode = a_.modes[i];
         std::size_t p = 0;
         for (; p < s.size(); ++p) {
-            if (!may_start_mnemonic(s[p])) continue;
-            if (const auto* m = mnemonic_at(s, p, Group::Implied, false)) {
-                place(location++, m->base, line, &s);
-            } else if (const auto* m3 = mnemonic_at(s, p, Group::Operand3, false)) {
-                location = operand_instruction(s, p + 3, m3->base, mode, location, line);
-            } else if (starts_with_at(s, p, "ORG")) {
+            const Word w = word_at(s, p, false);
+            if (!w) continue;
+            if (w.org) {
                 std::size_t q = p + 3;
                 while (q < s.size() && !is_digit(s[q]) && s[q] != '-' && s[q] != '(')
                     ++q;
@@ -317,13 +325,20 @@ void Passes::second_pass() {
                 location = evaluate_operand(std::string_view(s).substr(q), false, location, line);
                 jump.origin = location;
                 ++orgs;
-            } else if (const auto* m2 = mnemonic_at(s, p, Group::Operand2, false)) {
-                if (m2->group == Group::Data)
+                break;
+            }
+            const isa::Mnemonic& m = *w.mnemonic;
+            switch (m.group) {
+                case Group::Implied:
+                    place(location++, m.base, line, &s);
+                    break;
+                case Group::Operand3:
+                case Group::Operand2:
+                    location = operand_instruction(s, p + m.name.size(), m.base, mode, location, line);
+                    break;
+                case Group::Data:
                     location = data_values(s, p + 2, location, line);
-                else
-                    location = operand_instruction(s, p + 2, m2->base, mode, location, line);
-            } else {
-                continue;
+                    break;
             }
             break;
         }

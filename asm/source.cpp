@@ -1,5 +1,8 @@
 #include "asm/source.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "asm/failure.h"
 #include "asm/limits.h"
 #include "asm/messages.h"
@@ -11,17 +14,28 @@ std::vector<std::string> read_records(std::string_view bytes, std::size_t max_re
     std::size_t i = 0;
     const std::size_t n = bytes.size();
     while (i < n && records.size() < max_records) {
+        // The common record: up to its line end or 79 characters, with no CR and no zero byte in it.
+        const char* from = bytes.data() + i;
+        const std::size_t span = std::min<std::size_t>(n - i, kReadChunk - 1);
+        const void* newline = std::memchr(from, '\n', span);
+        const std::size_t length =
+            newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - from) + 1 : span;
+        if (!std::memchr(from, '\r', length) && !std::memchr(from, '\0', length)) {
+            records.emplace_back(from, length);
+            i += length;
+            continue;
+        }
         char record[kReadChunk];
-        std::size_t length = 0;    // characters read into the record
+        std::size_t count = 0;     // characters read into the record
         std::size_t text_end = 0;  // where its text ends: at the first zero byte
         bool ended_at_zero = false;
-        while (i < n && length < kReadChunk - 1) {
+        while (i < n && count < kReadChunk - 1) {
             char c = bytes[i++];
             // A text-mode read hands CR LF over as a single line end.
             if (c == '\r' && i < n && bytes[i] == '\n') c = bytes[i++];
             if (c == '\0') ended_at_zero = true;
-            record[length++] = c;
-            if (!ended_at_zero) text_end = length;
+            record[count++] = c;
+            if (!ended_at_zero) text_end = count;
             if (c == '\n') break;
         }
         records.emplace_back(record, text_end);

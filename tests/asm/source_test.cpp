@@ -31,6 +31,40 @@ TEST(ReadRecords, BoundedReadsSplitLongLines) {
     EXPECT_TRUE(read_records("", 10).empty());
 }
 
+// A record as a bounded text-mode line read makes it, one byte at a time: the reference for the reader's
+// faster path over ordinary lines.
+Lines reference_records(const std::string& bytes) {
+    Lines out;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::string text;
+        std::size_t count = 0;
+        bool zero = false;
+        while (i < bytes.size() && count < 79) {
+            char c = bytes[i++];
+            if (c == '\r' && i < bytes.size() && bytes[i] == '\n') c = bytes[i++];
+            ++count;
+            zero = zero || c == '\0';
+            if (!zero) text.push_back(c);
+            if (c == '\n') break;
+        }
+        out.push_back(text);
+    }
+    return out;
+}
+
+TEST(ReadRecords, AgreesWithAByteAtATimeReadOnMixedInput) {
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const char alphabet[] = {'a', 'B', ' ', '\r', '\n', '\0', ';'};
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes(next() % 400, 'x');
+        const unsigned weight = next() % 40 + 2;  // some inputs have long lines, some many line ends
+        for (auto& c : bytes) c = next() % weight < 5 ? alphabet[next() % 7] : 'x';
+        ASSERT_EQ(read_records(bytes, 1000), reference_records(bytes)) << "round " << round;
+    }
+}
+
 TEST(Normalise, CaseTabsBlanksAndLoneLabels) {
     Lines lines{"\tloop:  \n", "  lda #1\n", "x: y:\n", "hlt"};
     cut_comments(lines);
