@@ -19,9 +19,8 @@ if [ "$fuzz_seconds" -gt 0 ]; then
   cmake --build build-fuzz -j"$jobs" --target assembler_fuzzer
   work=$(mktemp -d)
   # Seeds: the saved corpus, the test fixtures and the example programs.
-  shopt -s nullglob
-  cp fuzz/corpus/* tests/asm/fixtures/*.asm examples/*.asm "$work"/
-  shopt -u nullglob
+  tar -xzf fuzz/assembler-corpus.tar.gz -C "$work"
+  cp tests/asm/fixtures/*.asm examples/*.asm "$work"/
   echo "Fuzzing the assembler for ${fuzz_seconds}s"
   build-fuzz/fuzz/assembler_fuzzer -dict=fuzz/assembler.dict -max_total_time="$fuzz_seconds" -max_len=4096 \
     -artifact_prefix="$work/" -print_final_stats=1 "$work" 2> "$work/fuzz.log" || {
@@ -35,7 +34,7 @@ if [ "$fuzz_seconds" -gt 0 ]; then
   # The simulator's symbol-file reader, a third as long.
   cmake --build build-fuzz -j"$jobs" --target symbol_file_fuzzer
   work=$(mktemp -d)
-  cp fuzz/symbol-corpus/* "$work"/
+  tar -xzf fuzz/symbol-corpus.tar.gz -C "$work"
   echo "Fuzzing the symbol-file reader for $((fuzz_seconds / 3 + 1))s"
   build-fuzz/fuzz/symbol_file_fuzzer -max_total_time=$((fuzz_seconds / 3 + 1)) -max_len=8192 \
     -artifact_prefix="$work/" "$work" 2> "$work/fuzz.log" || {
