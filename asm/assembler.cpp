@@ -103,6 +103,22 @@ std::string reference_text(int value) {
     return text;
 }
 
+// Where an operand or ORG expression starts: the first digit, or one of `also`, from `from` on. A name
+// skipped on the way there is one that no label declared: "LDA X1" must not assemble as "LDA 1", nor
+// "ORG Y+1" (Y defined further down) as "ORG 1".
+std::size_t expression_start(const std::string& s, std::size_t from, std::string_view also, int line) {
+    bool skipped_name = false;
+    std::size_t q = from;
+    for (; q < s.size(); ++q) {
+        const char c = s[q];
+        if (is_digit(c) || also.find(c) != std::string_view::npos) break;
+        if ((c >= 'A' && c <= 'Z') || c == '_') skipped_name = true;
+    }
+    if (q >= s.size()) fail(line, msg::kMissingOperand);
+    if (skipped_name) fail(line, msg::kUndeclared);
+    return q;
+}
+
 class Passes {
   public:
     explicit Passes(Assembly& a) : a_(a), lines_(a.lines) {}
@@ -222,10 +238,7 @@ void Passes::first_pass() {
             if (!w) continue;
             finished = true;
             if (w.org) {
-                std::size_t q = p + 3;
-                while (q < s.size() && !is_digit(s[q]))
-                    ++q;
-                if (q >= s.size()) fail(line, msg::kMissingOperand);
+                const std::size_t q = expression_start(s, p + 3, "", line);
                 location = evaluate_operand(std::string_view(s).substr(q), false, location, line);
                 continue;
             }
@@ -259,21 +272,11 @@ void Passes::place(int location, int byte, int line, const std::string* text) {
     if (text) a_.listing_text[k] = *text;
 }
 
-// Places the opcode and the operand byte; returns the next location. The operand starts at the first "#",
-// digit, "-" or "(" after the mnemonic. A name skipped on the way there is one that no label declared
-// ("LDA X1" must not assemble as "LDA 1").
+// Places the opcode and the operand byte; returns the next location.
 int Passes::operand_instruction(const std::string& s, std::size_t from, std::uint8_t base, int mode,
                                 int location, int line) {
     place(location++, base + mode, line, &s);
-    bool skipped_name = false;
-    std::size_t q = from;
-    for (; q < s.size(); ++q) {
-        const char c = s[q];
-        if (c == '#' || is_digit(c) || c == '-' || c == '(') break;
-        if ((c >= 'A' && c <= 'Z') || c == '_') skipped_name = true;
-    }
-    if (q >= s.size()) fail(line, msg::kMissingOperand);
-    if (skipped_name) fail(line, msg::kUndeclared);
+    std::size_t q = expression_start(s, from, "#-(", line);
     if (s[q] == '#') ++q;
     place(location, evaluate_operand(std::string_view(s).substr(q), mode == 12, location, line), line,
           nullptr);
@@ -312,10 +315,7 @@ void Passes::second_pass() {
             const Word w = word_at(s, p, false);
             if (!w) continue;
             if (w.org) {
-                std::size_t q = p + 3;
-                while (q < s.size() && !is_digit(s[q]) && s[q] != '-' && s[q] != '(')
-                    ++q;
-                if (q >= s.size()) fail(line, msg::kMissingOperand);
+                const std::size_t q = expression_start(s, p + 3, "-(", line);
                 if (orgs >= kMaxOrgs) fail(line, msg::kTooManyOrgs);
                 auto& jump = a_.org_jumps[static_cast<std::size_t>(orgs)];
                 if (location > high) {

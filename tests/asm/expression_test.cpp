@@ -78,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"LDA #(XYZ)", msg::kUndeclared}, ErrorCase{"LDA #5G", msg::kUndeclared},
         ErrorCase{"LDA X1", msg::kUndeclared}, ErrorCase{"JMP LOOP2,R", msg::kUndeclared},
         ErrorCase{"LDA XYZ", msg::kMissingOperand}, ErrorCase{"LDA", msg::kInvalidInstruction},
+        ErrorCase{"ORG X1", msg::kUndeclared}, ErrorCase{"ORG Y+1\nY: NOT", msg::kUndeclared},
+        ErrorCase{"ORG 5 X", msg::kUndeclared}, ErrorCase{"ORG X", msg::kMissingOperand},
         // Arithmetic with no defined result.
         ErrorCase{"LDA #5/0", msg::kDivisionByZero}, ErrorCase{"LDA #5/(3-3)", msg::kDivisionByZero},
         ErrorCase{"LDA #5+", msg::kNoOperand}, ErrorCase{"LDA #5*", msg::kNoOperand},
