@@ -19,9 +19,6 @@ using isa::Group;
 char at(const std::string& s, std::size_t k) {
     return k < s.size() ? s[k] : '\0';
 }
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 bool ref_before(char c) {
     return c == ' ' || c == ',' || c == '#' || c == '+' || c == '-' || c == '*' || c == '/';
 }
@@ -40,22 +37,18 @@ bool starts_with_at(const std::string& s, std::size_t p, std::string_view word) 
     return true;
 }
 
-// Letters that can start a mnemonic or ORG: every other position of a line is passed over at once.
+// Letters that can start a mnemonic or ORG, from the instruction table: every other position of a line is
+// passed over at once.
+constexpr std::array<bool, 256> kMayStartWord = [] {
+    std::array<bool, 256> table{};
+    for (const auto& m : isa::kMnemonics)
+        table[static_cast<unsigned char>(m.name[0])] = true;
+    table['O'] = true;  // ORG
+    return table;
+}();
+
 bool may_start_mnemonic(char c) {
-    switch (c) {
-        case 'A':
-        case 'D':
-        case 'H':
-        case 'J':
-        case 'L':
-        case 'N':
-        case 'O':
-        case 'R':
-        case 'S':
-            return true;
-        default:
-            return false;
-    }
+    return kMayStartWord[static_cast<unsigned char>(c)];
 }
 
 // What starts at position p: a mnemonic of the table or ORG (which the table's order tries after the

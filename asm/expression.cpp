@@ -7,15 +7,13 @@
 #include "asm/failure.h"
 #include "asm/limits.h"
 #include "asm/messages.h"
+#include "asm/source.h"
 #include "isa/isa.h"
 
 namespace vexm::assembler {
 
 namespace {
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 bool is_hex_letter(char c) {
     return c >= 'A' && c <= 'F';
 }

@@ -1,9 +1,11 @@
 // Fixed sizes of the assembler's tables.
 #pragma once
 
+#include "isa/isa.h"
+
 namespace vexm::assembler {
 
-inline constexpr int kMemorySize = 256;
+using isa::kMemorySize;
 inline constexpr int kMaxLines = 599;    // source line records
 inline constexpr int kRecordSize = 120;  // bytes of one record, terminating zero included
 inline constexpr int kMaxText = kRecordSize - 1;

@@ -24,6 +24,10 @@ void normalise(std::vector<std::string>& lines);
 // The addressing-mode code of one prepared line: 0, 4, 8 or 12.
 int scan_mode(std::string_view line);
 
+inline bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 inline bool is_name_char(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
