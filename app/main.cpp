@@ -1,32 +1,26 @@
-// vexmsim: the Simulator window (and, later, the Editor beside it).
+// vexmsim: the Editor and the Simulator window in one program.
 //
-//     vexmsim [OBJECT.vxm]
-// With an object file (or VEXMSIM_PROGRAM naming one) the window starts with that program loaded, as when
-// the Editor hands a freshly assembled program over.
+//     vexmsim [SOURCE.asm | OBJECT.vxm]
+// A source opens in the Editor; an object file is loaded into the Simulator window, which comes to the front.
+// VEXMSIM_PROGRAM may name the file instead of the command line.
 #include <QApplication>
-#include <QFileInfo>
+#include <QFile>
 
-#include "app/program_values.h"
-#include "app/prompts.h"
-#include "sim/window/editor_link.h"
-#include "sim/window/form1.h"
+#include "app/program.h"
+#include "common/prompts.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vexmsim"));
+    // The windows decide when the program ends (closing the Editor, "&Sair", or closing the Simulator
+    // while the Editor is hidden), not the last window that happens to close.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    QString program = qEnvironmentVariable("VEXMSIM_PROGRAM");
-    if (argc > 1) program = QFile::decodeName(argv[1]);
-    if (!program.isEmpty()) {
-        auto& values = vexm::app::program_values();
-        values.editor_load_request = 1;
-        values.editor_object_path = QFile::encodeName(QFileInfo(program).absoluteFilePath()).toStdString();
-    }
+    std::string argument = QFile::encodeName(qEnvironmentVariable("VEXMSIM_PROGRAM")).toStdString();
+    if (argc > 1) argument = argv[1];
 
-    vexm::simwin::NoEditor editor;
-    vexm::app::QtPrompts prompts;
-    vexm::simwin::Form1 form1(editor, prompts);
-    form1.load_window();
-    if (!editor.editor_visible()) form1.show();
+    vexm::common::QtPrompts prompts;
+    vexm::app::Program program(prompts);
+    program.start(argument);
     return QApplication::exec();
 }

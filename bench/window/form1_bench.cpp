@@ -14,13 +14,13 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "app/file_ops.h"
-#include "app/platform.h"
-#include "app/program_values.h"
-#include "app/prompts.h"
+#include "common/file_ops.h"
+#include "common/platform.h"
+#include "common/program_values.h"
+#include "common/prompts.h"
 #include "asm/assembler.h"
 #include "asm/writers.h"
-#include "sim/window/editor_link.h"
+#include "common/window_links.h"
 #include "sim/window/form1.h"
 
 namespace {
@@ -54,21 +54,21 @@ class PaintCounter : public QObject {
 
 struct Window {
     QTemporaryDir dir;
-    vexm::simwin::NoEditor editor;
-    vexm::app::ScriptedPrompts prompts;
+    vexm::common::NoEditor editor;
+    vexm::common::ScriptedPrompts prompts;
     std::unique_ptr<Form1> form;
     PaintCounter mem_paints, memhex_paints;
 
     Window() {
-        vexm::app::set_program_dir_override(dir.path().toStdString());
+        vexm::common::set_program_dir_override(dir.path().toStdString());
         const auto a = vexm::assembler::assemble(kStoreLoop);
         const std::string vxm = dir.filePath("laco.vxm").toStdString();
-        vexm::app::write_file_replacing(vxm, vexm::assembler::object_file_bytes(a));
-        vexm::app::write_file_replacing(dir.filePath("laco.sym").toStdString(),
+        vexm::common::write_file_replacing(vxm, vexm::assembler::object_file_bytes(a));
+        vexm::common::write_file_replacing(dir.filePath("laco.sym").toStdString(),
                                         vexm::assembler::symbol_file_text(a));
-        vexm::app::program_values() = {};
-        vexm::app::program_values().editor_load_request = 1;
-        vexm::app::program_values().editor_object_path = vxm;
+        vexm::common::program_values() = {};
+        vexm::common::program_values().editor_load_request = 1;
+        vexm::common::program_values().editor_object_path = vxm;
         form = std::make_unique<Form1>(editor, prompts);
         form->set_end_program([] {});
         form->load_window();
@@ -79,7 +79,7 @@ struct Window {
     }
     ~Window() {
         form.reset();
-        vexm::app::set_program_dir_override({});
+        vexm::common::set_program_dir_override({});
     }
     QListView* list(const char* name) { return form->findChild<QListView*>(name); }
     QPushButton* button(const char* name) { return form->findChild<QPushButton*>(name); }
@@ -130,7 +130,7 @@ void run_speed_1(benchmark::State& state) {
     constexpr int kSteps = 2000;
     QPushButton* b_run = w.button("b_run");
     QPushButton* b_stop = w.button("b_stop");
-    vexm::app::RunPacer pacer;
+    vexm::common::RunPacer pacer;
     int passes = 0;
     w.form->set_run_pump([&] {
         pacer();

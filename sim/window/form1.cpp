@@ -21,11 +21,13 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/file_ops.h"
-#include "app/paths.h"
-#include "app/platform.h"
-#include "app/program_values.h"
-#include "app/settings_file.h"
+#include "common/file_ops.h"
+#include "common/fonts.h"
+#include "common/guarded.h"
+#include "common/paths.h"
+#include "common/platform.h"
+#include "common/program_values.h"
+#include "common/settings_file.h"
 #include "sim/window/form2.h"
 #include "sim/window/memory_list_model.h"
 
@@ -41,26 +43,7 @@ void place(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(px(left), px(top), px(width), px(height));
 }
 
-// Measured rather than asked: some monospaced fonts do not declare themselves fixed-pitch.
-bool is_monospaced(const QFont& f) {
-    const QFontMetrics m(f);
-    return m.horizontalAdvance(QLatin1Char('i')) == m.horizontalAdvance(QLatin1Char('W'));
-}
-
 }  // namespace
-
-// "Courier New" where it exists (or a font the system puts in its place), else the system's fixed-pitch
-// font, at the same size.
-QFont fixed_font(qreal point_size) {
-    QFont f(QStringLiteral("Courier New"));
-    f.setStyleHint(QFont::TypeWriter);
-    f.setPointSizeF(point_size);
-    if (!is_monospaced(f)) {
-        f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        f.setPointSizeF(point_size);
-    }
-    return f;
-}
 
 namespace {
 
@@ -83,18 +66,6 @@ class WrapButton : public QPushButton {
     }
 };
 
-// No exception may leave a handler into the event loop: report it and go on.
-template <typename F>
-void guarded(F&& f) noexcept {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        qWarning("vexmsim: %s", e.what());
-    } catch (...) {
-        qWarning("vexmsim: unexpected failure");
-    }
-}
-
 QString from_path(const std::string& path) {
     return QFile::decodeName(path.c_str());
 }
@@ -112,18 +83,18 @@ QString Form1::unreadable_file_message(const QString& path) {
     return QStringLiteral("Não foi possível abrir o arquivo:\n%1").arg(path);
 }
 
-Form1::Form1(EditorLink& editor, app::Prompts& prompts, QWidget* parent)
+Form1::Form1(common::EditorLink& editor, common::Prompts& prompts, Creation creation, QWidget* parent)
     : QMainWindow(parent),
       editor_(editor),
       prompts_(prompts),
       end_program_([] { QCoreApplication::exit(0); }),
-      run_pump_(app::RunPacer{}) {
+      run_pump_(common::RunPacer{}) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QString::fromStdString(app::simulator_title({})));
+    setWindowTitle(QString::fromStdString(common::simulator_title({})));
     sim_.set_display(this);
     build_controls();
     build_menus();
-    read_settings();
+    if (creation == Creation::First) read_settings();
 }
 
 Form1::~Form1() {
@@ -159,7 +130,7 @@ void Form1::build_controls() {
     // Memory.
     auto* frame3 = frame(client, "Frame3", QStringLiteral("Memória"));
     place(frame3, 240, 240, 3855, 4395);
-    const QFont list_font = fixed_font(8);
+    const QFont list_font = common::fixed_font(8);
     auto make_list = [&](const char* name, MemoryListModel::Which which, MemoryListModel*& model) {
         auto* list = new QListView(frame3);
         list->setObjectName(QLatin1String(name));
@@ -225,7 +196,7 @@ void Form1::build_controls() {
         connect(box, &QLineEdit::textChanged, this, [this, reg](const QString& text) {
             // The window's own writes show the register's value, so they leave it as it is.
             if (writing_boxes_) return;
-            guarded([&] {
+            common::guarded([&] {
                 const QByteArray bytes = text.toLatin1();
                 sim_.set_register_text(reg, std::string_view(bytes.constData(), bytes.size()));
             });
@@ -252,7 +223,7 @@ void Form1::build_controls() {
         place(box, 540, flags[i].top, 495, 255);
         const sim::Flag flag = flags[i].flag;
         connect(box, &QCheckBox::clicked, this,
-                [this, flag](bool on) { guarded([&] { sim_.set_flag(flag, on); }); });
+                [this, flag](bool on) { common::guarded([&] { sim_.set_flag(flag, on); }); });
         flag_boxes_[i] = box;
     }
 
@@ -303,7 +274,7 @@ void Form1::build_controls() {
         if (b.command) {
             const auto command = b.command;
             connect(button, &QPushButton::clicked, this,
-                    [this, command] { guarded([&] { (this->*command)(); }); });
+                    [this, command] { common::guarded([&] { (this->*command)(); }); });
         }
     }
     auto* label7 = label(client, "Label7", QStringLiteral("Run Speed:"));
@@ -325,7 +296,8 @@ void Form1::build_menus() {
         a->setObjectName(QLatin1String(name));
         if (!shortcut.isEmpty()) a->setShortcut(shortcut);
         if (command)
-            connect(a, &QAction::triggered, this, [this, command] { guarded([&] { (this->*command)(); }); });
+            connect(a, &QAction::triggered, this,
+                    [this, command] { common::guarded([&] { (this->*command)(); }); });
         return a;
     };
 
@@ -337,10 +309,10 @@ void Form1::build_menus() {
     action(arquivo, "m_abrir", QStringLiteral("&Abrir cod. objeto"), QKeySequence(Qt::CTRL | Qt::Key_A),
            &Form1::abrir);
     arquivo->addSeparator();
-    for (int k = 0; k < app::RecentFiles::kCount; ++k) {
+    for (int k = 0; k < common::RecentFiles::kCount; ++k) {
         const std::string name = "m_cache" + std::to_string(k + 1);
         QAction* a = action(arquivo, name.c_str(), QString(), {}, nullptr);
-        connect(a, &QAction::triggered, this, [this, k] { guarded([&] { open_recent(k); }); });
+        connect(a, &QAction::triggered, this, [this, k] { common::guarded([&] { open_recent(k); }); });
         m_cache_[static_cast<std::size_t>(k)] = a;
     }
     show_recent_files();
@@ -365,25 +337,25 @@ void Form1::build_menus() {
 // --- Start-up and shut-down ---
 
 void Form1::read_settings() {
-    const auto text =
-        app::read_file_bounded(app::program_file(app::kSettingsFileName), app::kMaxSettingsFileBytes);
+    const auto text = common::read_file_bounded(common::program_file(common::kSettingsFileName),
+                                                common::kMaxSettingsFileBytes);
     if (!text) return;
-    const app::Settings s = app::parse_settings(*text);
-    if (s.hex.value_or(false)) editor_.check_listing_option(ListingOption::Hex);
-    if (s.vhdl.value_or(false)) editor_.check_listing_option(ListingOption::Vhdl);
-    if (s.normal.value_or(false)) editor_.check_listing_option(ListingOption::Normal);
-    auto& values = app::program_values();
+    const common::Settings s = common::parse_settings(*text);
+    if (s.hex.value_or(false)) editor_.check_listing_option(common::ListingOption::Hex);
+    if (s.vhdl.value_or(false)) editor_.check_listing_option(common::ListingOption::Vhdl);
+    if (s.normal.value_or(false)) editor_.check_listing_option(common::ListingOption::Normal);
+    auto& values = common::program_values();
     if (s.xsload_path) values.XsloadPath = *s.xsload_path;
     if (s.bit_path) values.BitPath = *s.bit_path;
 }
 
 void Form1::load_window() {
-    guarded([&] {
+    common::guarded([&] {
         sim_.store_mark = {};
         sim_.bounds = sim::SectionBounds{0, 0, 0, 0};
 
-        const auto text = app::read_file_bounded(app::program_file(app::kSimulatorRecentFileName),
-                                                 app::kMaxRecentFileBytes);
+        const auto text = common::read_file_bounded(common::program_file(common::kSimulatorRecentFileName),
+                                                    common::kMaxRecentFileBytes);
         if (text) {
             recent_.read(*text);
         } else {
@@ -395,7 +367,7 @@ void Form1::load_window() {
         sim_.quiet_run = false;
         sim_.state.memory = {};
 
-        auto& values = app::program_values();
+        auto& values = common::program_values();
         if (values.editor_load_request == 1) {
             sim_.object_file_name = values.editor_object_path;
             abrir();
@@ -409,31 +381,33 @@ void Form1::load_window() {
 }
 
 void Form1::write_recent_files() {
-    app::write_file_replacing(app::program_file(app::kSimulatorRecentFileName), recent_.file_text());
+    common::write_file_replacing(common::program_file(common::kSimulatorRecentFileName), recent_.file_text());
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-    guarded([&] {
+    common::guarded([&] {
         if (runs_ > 0) sim_.stop();
         write_recent_files();
-        if (app::program_values().editor_load_request == 0) editor_.hide_source_list();
+        if (common::program_values().editor_load_request == 0) editor_.hide_source_list();
         if (!editor_.editor_visible() && end_program_) end_program_();
     });
     event->accept();
 }
 
 void Form1::sair() {
+    // Changed source text in the Editor is offered for saving first; cancelling that keeps the program.
+    if (!editor_.may_end_program()) return;
     // At once: no closing step runs, so nothing is written.
     if (runs_ > 0) sim_.stop();
     if (end_program_) end_program_();
 }
 
 void Form1::switch_to_editor() {
-    auto& values = app::program_values();
+    auto& values = common::program_values();
     values.editor_load_request = 0;
     if (!sim_.object_file_name.empty()) {
         values.simulator_open_request = 1;
-        values.simulator_source_path = app::source_path_of(sim_.object_file_name);
+        values.simulator_source_path = common::source_path_of(sim_.object_file_name);
     }
     editor_.show_editor();
     if (editor_.editor_visible()) close();
@@ -449,7 +423,7 @@ void Form1::show_help() {
 
 void Form1::abrir() {
     std::optional<std::string> chosen;
-    if (app::program_values().editor_load_request != 1) {
+    if (common::program_values().editor_load_request != 1) {
         const auto file = prompts_.open_file(this, QStringLiteral("Abrir"), QLatin1String(kDialogFilter),
                                              from_path(sim_.object_file_name));
         if (file) chosen = to_path(*file);
@@ -474,7 +448,7 @@ void Form1::load(std::optional<std::string> chosen) {
         case sim::LoadStatus::Loaded:
             recent_.inserecache(sim_.object_file_name);
             show_recent_files();
-            setWindowTitle(QString::fromStdString(app::simulator_title(sim_.object_file_name)));
+            setWindowTitle(QString::fromStdString(common::simulator_title(sim_.object_file_name)));
             break;
         case sim::LoadStatus::NoFile:
             break;
@@ -482,7 +456,7 @@ void Form1::load(std::optional<std::string> chosen) {
             report_unreadable(attempted);
             break;
     }
-    app::program_values().editor_load_request = 0;
+    common::program_values().editor_load_request = 0;
 }
 
 void Form1::report_unreadable(const std::string& path) {
@@ -490,7 +464,7 @@ void Form1::report_unreadable(const std::string& path) {
 }
 
 void Form1::show_recent_files() {
-    for (int k = 0; k < app::RecentFiles::kCount; ++k) {
+    for (int k = 0; k < common::RecentFiles::kCount; ++k) {
         m_cache_[static_cast<std::size_t>(k)]->setText(menu_text(recent_.caption(k)));
     }
 }
@@ -542,7 +516,7 @@ void Form1::edit_memory() {
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick && watched == memhex_viewport_) {
-        guarded([&] { edit_memory(); });
+        common::guarded([&] { edit_memory(); });
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

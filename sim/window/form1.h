@@ -16,11 +16,11 @@
 #include <functional>
 #include <memory>
 
-#include "app/prompts.h"
-#include "app/recent_files.h"
+#include "common/prompts.h"
+#include "common/recent_files.h"
+#include "common/window_links.h"
 #include "sim/display.h"
 #include "sim/simulator.h"
-#include "sim/window/editor_link.h"
 
 class QAction;
 class QCheckBox;
@@ -35,16 +35,17 @@ namespace vexm::simwin {
 class Form2;
 class MemoryListModel;
 
-// The font of the memory lists: "Courier New", or the system's monospaced font where it is missing.
-QFont fixed_font(qreal point_size);
-
 class Form1 : public QMainWindow, private sim::Display {
   public:
     // The message shown when an object file cannot be read.
     static QString unreadable_file_message(const QString& path);
     static constexpr const char* kDialogFilter = "Vexmira bin files (*.vxm)|*.vxm";
 
-    Form1(EditorLink& editor, app::Prompts& prompts, QWidget* parent = nullptr);
+    // The settings file is read when the program creates its first Simulator window; a window created
+    // again (the Editor's "&Simulador") comes with `Creation::Again` and leaves the Editor's marks alone.
+    enum class Creation { First, Again };
+    Form1(common::EditorLink& editor, common::Prompts& prompts, Creation creation = Creation::First,
+          QWidget* parent = nullptr);
     ~Form1() override;
 
     // The window's load: clears the machine, reads the recent files, performs a pending hand-over load
@@ -57,7 +58,7 @@ class Form1 : public QMainWindow, private sim::Display {
     void set_run_pump(std::function<void()> pump) { run_pump_ = std::move(pump); }
 
     const sim::Simulator& simulator() const { return sim_; }
-    const app::RecentFiles& recent_files() const { return recent_; }
+    const common::RecentFiles& recent_files() const { return recent_; }
 
     // --- The commands, as the controls and menus invoke them ---
     void step();
@@ -99,10 +100,10 @@ class Form1 : public QMainWindow, private sim::Display {
     void flush_quiet_stores();
     void report_unreadable(const std::string& path);
 
-    EditorLink& editor_;
-    app::Prompts& prompts_;
+    common::EditorLink& editor_;
+    common::Prompts& prompts_;
     sim::Simulator sim_;
-    app::RecentFiles recent_;
+    common::RecentFiles recent_;
     std::function<void()> end_program_;
     std::function<void()> run_pump_;
 
@@ -117,7 +118,7 @@ class Form1 : public QMainWindow, private sim::Display {
     QScrollBar* hscroll_ = nullptr;
     QAction* m_attudo_ = nullptr;
     QAction* m_atsoend_ = nullptr;
-    std::array<QAction*, app::RecentFiles::kCount> m_cache_{};
+    std::array<QAction*, common::RecentFiles::kCount> m_cache_{};
     QPointer<Form2> form2_;
 
     bool writing_boxes_ = false;              // the window itself is writing the register boxes

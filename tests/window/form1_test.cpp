@@ -20,20 +20,20 @@
 #include <fstream>
 #include <memory>
 
-#include "app/file_ops.h"
-#include "app/platform.h"
-#include "app/program_values.h"
-#include "app/prompts.h"
+#include "common/file_ops.h"
+#include "common/platform.h"
+#include "common/program_values.h"
+#include "common/prompts.h"
 #include "asm/assembler.h"
 #include "asm/writers.h"
-#include "sim/window/editor_link.h"
+#include "common/window_links.h"
 
-using vexm::app::ScriptedPrompts;
+using vexm::common::ScriptedPrompts;
 using vexm::simwin::Form1;
 
 namespace {
 
-class RecordingEditor : public vexm::simwin::NoEditor {
+class RecordingEditor : public vexm::common::NoEditor {
   public:
     std::vector<int> selected;
     int hides = 0, shows = 0;
@@ -114,8 +114,8 @@ class Form1Test : public QObject {
         const auto a = vexm::assembler::assemble(source);
         if (a.error) qFatal("test program does not assemble: %s", a.error->message.c_str());
         const QString vxm = path(name + ".vxm");
-        vexm::app::write_file_replacing(vxm.toStdString(), vexm::assembler::object_file_bytes(a));
-        vexm::app::write_file_replacing(path(name + ".sym").toStdString(),
+        vexm::common::write_file_replacing(vxm.toStdString(), vexm::assembler::object_file_bytes(a));
+        vexm::common::write_file_replacing(path(name + ".sym").toStdString(),
                                         vexm::assembler::symbol_file_text(a));
         return vxm;
     }
@@ -125,7 +125,7 @@ class Form1Test : public QObject {
         for (const int v : bytes)
             b.push_back(static_cast<char>(v));
         const QString vxm = path(name + ".vxm");
-        vexm::app::write_file_replacing(vxm.toStdString(), b);
+        vexm::common::write_file_replacing(vxm.toStdString(), b);
         return vxm;
     }
 
@@ -163,8 +163,8 @@ class Form1Test : public QObject {
     void init() {
         dir_ = std::make_unique<QTemporaryDir>();
         QVERIFY(dir_->isValid());
-        vexm::app::set_program_dir_override(dir_->path().toStdString());
-        vexm::app::program_values() = {};
+        vexm::common::set_program_dir_override(dir_->path().toStdString());
+        vexm::common::program_values() = {};
         editor_ = RecordingEditor{};
         prompts_ = ScriptedPrompts{};
         program_ends_ = 0;
@@ -172,7 +172,7 @@ class Form1Test : public QObject {
     }
     void cleanup() {
         form_.reset();
-        vexm::app::set_program_dir_override({});
+        vexm::common::set_program_dir_override({});
     }
 
     void controls_have_their_names_captions_and_places_data() {
@@ -380,7 +380,7 @@ class Form1Test : public QObject {
         QVERIFY(!form_->simulator().stop_requested);
 
         // The program's own pump: a click queued before the Run is handled in its first delay.
-        form_->set_run_pump(vexm::app::RunPacer{});
+        form_->set_run_pump(vexm::common::RunPacer{});
         QTimer::singleShot(0, get<QPushButton>("b_stop"), &QPushButton::click);
         click("b_run");
         QCOMPARE(box("pc_t"), QString("04"));
@@ -544,7 +544,7 @@ class Form1Test : public QObject {
         form_->close();
         QCOMPARE(program_ends_, 1);  // no Editor is visible: closing ends the program
         QCOMPARE(editor_.hides, 1);
-        const auto saved = vexm::app::read_file_bounded(path("fcache.dat").toStdString(), 10000);
+        const auto saved = vexm::common::read_file_bounded(path("fcache.dat").toStdString(), 10000);
         QVERIFY(saved);
         QCOMPARE(QString::fromStdString(*saved), "1." + a + "\n2." + b + "\n3." + a + "\n4.\n");
 
@@ -556,14 +556,14 @@ class Form1Test : public QObject {
         QCOMPARE(get<QAction>("m_cache4")->text(), "4." + a);
 
         // "&Sair" ends the program without writing anything.
-        QVERIFY(vexm::app::delete_file(path("fcache.dat").toStdString()));
+        QVERIFY(vexm::common::delete_file(path("fcache.dat").toStdString()));
         trigger("m_sair");
         QCOMPARE(program_ends_, 2);
-        QVERIFY(!vexm::app::file_exists(path("fcache.dat").toStdString()));
+        QVERIFY(!vexm::common::file_exists(path("fcache.dat").toStdString()));
 
         // A short fcache.dat gives four empty entries; an empty entry opens the dialog with no name, and
         // dismissing it leaves no current file.
-        vexm::app::write_file_replacing(path("fcache.dat").toStdString(), "1./x.vxm\n2.\n");
+        vexm::common::write_file_replacing(path("fcache.dat").toStdString(), "1./x.vxm\n2.\n");
         form_ = make_form();
         QCOMPARE(get<QAction>("m_cache1")->text(), QString("1."));
         prompts_.asked.clear();
@@ -576,10 +576,10 @@ class Form1Test : public QObject {
 
     void start_up_reads_settings_and_performs_the_hand_over() {
         form_.reset();
-        vexm::app::write_file_replacing(path("vexmsim.ini").toStdString(),
+        vexm::common::write_file_replacing(path("vexmsim.ini").toStdString(),
                                         "0\n1\n0\nD:\\xs\\xsload.exe\nD:\\b\\viredu40.bit\n");
         const QString mult = assemble("mult", kMultiplica);
-        auto& values = vexm::app::program_values();
+        auto& values = vexm::common::program_values();
         values.editor_load_request = 1;
         values.editor_object_path = mult.toStdString();
         editor_ = RecordingEditor{};
@@ -597,7 +597,7 @@ class Form1Test : public QObject {
     }
 
     void editor_command_hands_the_source_over() {
-        auto& values = vexm::app::program_values();
+        auto& values = vexm::common::program_values();
         trigger("m_editor");
         QCOMPARE(values.simulator_open_request, 0);
         const QString soma = assemble("soma", kSoma);
@@ -611,12 +611,12 @@ class Form1Test : public QObject {
 
     void program_directory_rules() {
         // The override (tests) first, then VEXMSIM_HOME, then the executable's own directory.
-        QCOMPARE(QString::fromStdString(vexm::app::program_file("fcache.dat")), path("fcache.dat"));
-        vexm::app::set_program_dir_override({});
+        QCOMPARE(QString::fromStdString(vexm::common::program_file("fcache.dat")), path("fcache.dat"));
+        vexm::common::set_program_dir_override({});
         qputenv("VEXMSIM_HOME", dir_->path().toUtf8());
-        QCOMPARE(QString::fromStdString(vexm::app::program_dir()), dir_->path());
+        QCOMPARE(QString::fromStdString(vexm::common::program_dir()), dir_->path());
         qunsetenv("VEXMSIM_HOME");
-        QCOMPARE(QString::fromStdString(vexm::app::program_dir()), QCoreApplication::applicationDirPath());
+        QCOMPARE(QString::fromStdString(vexm::common::program_dir()), QCoreApplication::applicationDirPath());
     }
 
     void help_window() {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace vexm::app {
+namespace vexm::common {
 
 inline constexpr std::string_view kSimulatorRecentFileName = "fcache.dat";
 inline constexpr std::string_view kEditorRecentFileName = "efcache.dat";
@@ -43,4 +43,4 @@ class RecentFiles {
     std::array<std::string, kCount> captions_;
 };
 
-}  // namespace vexm::app
+}  // namespace vexm::common

@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/file_ops.h"
-#include "app/paths.h"
-#include "app/recent_files.h"
-#include "app/settings_file.h"
+#include "common/file_ops.h"
+#include "common/paths.h"
+#include "common/recent_files.h"
+#include "common/settings_file.h"
 
-namespace vexm::app {
+namespace vexm::common {
 namespace {
 
 namespace fs = std::filesystem;
@@ -192,4 +192,4 @@ TEST_F(FileOpsTest, AShortWriteKeepsTheOldFile) {
 }
 
 }  // namespace
-}  // namespace vexm::app
+}  // namespace vexm::common

@@ -1,6 +1,6 @@
-#include "app/text_lines.h"
+#include "common/text_lines.h"
 
-namespace vexm::app {
+namespace vexm::common {
 namespace {
 
 bool is_blank(char c) {
@@ -49,4 +49,4 @@ bool reads_as_one(std::string_view line) {
     return line == "1";
 }
 
-}  // namespace vexm::app
+}  // namespace vexm::common

@@ -1,4 +1,4 @@
-#include "app/platform.h"
+#include "common/platform.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,7 +7,7 @@
 #include <QStandardPaths>
 #include <thread>
 
-namespace vexm::app {
+namespace vexm::common {
 namespace {
 
 std::string& override_dir() {
@@ -67,4 +67,4 @@ void RunPacer::operator()() {
     if (due_ - now >= std::chrono::milliseconds(1)) std::this_thread::sleep_until(due_);
 }
 
-}  // namespace vexm::app
+}  // namespace vexm::common

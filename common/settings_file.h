@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace vexm::app {
+namespace vexm::common {
 
 inline constexpr std::string_view kSettingsFileName = "vexmsim.ini";
 inline constexpr std::size_t kMaxSettingsFileBytes = 64 * 1024;
@@ -27,4 +27,4 @@ Settings parse_settings(std::string_view text);
 std::string settings_text(bool hex, bool vhdl, bool normal, std::string_view xsload_path,
                           std::string_view bit_path);
 
-}  // namespace vexm::app
+}  // namespace vexm::common

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace vexm::app {
+namespace vexm::common {
 
 // `path` without its last `count` characters, followed by `replacement` (only `replacement` when the path
 // is shorter).
@@ -24,4 +24,4 @@ std::string simulator_title(std::string_view object_path);
 // ("Description (pattern);;..."): the description already names the pattern, so it is kept as it is.
 std::string qt_name_filter(std::string_view filter);
 
-}  // namespace vexm::app
+}  // namespace vexm::common

@@ -1,4 +1,4 @@
-#include "app/file_ops.h"
+#include "common/file_ops.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace vexm::app {
+namespace vexm::common {
 namespace fs = std::filesystem;
 
 std::optional<std::string> read_file_bounded(const std::string& path, std::size_t max_bytes) {
@@ -58,4 +58,4 @@ bool delete_file(const std::string& path) {
     return fs::remove(fs::path(path), ec) && !ec;
 }
 
-}  // namespace vexm::app
+}  // namespace vexm::common

@@ -1,12 +1,14 @@
-// What the Simulator window needs from the Editor window, as one small interface: the source list that
-// follows execution (`l_asm`), the Editor's menu marks that the settings file sets at start-up and its
-// "Roda Direto" mark, and showing the Editor.
+// What each of the program's two windows needs from the other, as two small interfaces, so that neither
+// window includes the other: the program (app/) implements them over the real windows and wires them
+// together; tests pass stand-ins.
 //
-// How to use: the program passes its Editor window; until there is one, `NoEditor` stands in for it (it
-// keeps the marks it is given and is never visible, so the Simulator stays open).
+// How to use: the Simulator window holds an `EditorLink` (the source list that follows execution, `l_asm`;
+// the Editor's menu marks that the settings file sets at start-up; its "Roda Direto" mark; showing the
+// Editor). The Editor holds a `SimulatorLink` (open the Simulator window afresh). `NoEditor` stands in for
+// an Editor that is never visible (it keeps the marks it is given, so a Simulator alone stays open).
 #pragma once
 
-namespace vexm::simwin {
+namespace vexm::common {
 
 enum class ListingOption { Hex, Vhdl, Normal };  // the Editor's items "&HEX", "&VHDL", "&Normal"
 
@@ -21,9 +23,21 @@ class EditorLink {
     virtual void check_listing_option(ListingOption option) = 0;
     // "&Roda Direto" is marked: a hand-over load starts Run.
     virtual bool run_directly() const = 0;
-    // Shows the Editor window (not modal).
+    // Shows the Editor window (not modal); the first time, the window also runs its opening steps.
     virtual void show_editor() = 0;
     virtual bool editor_visible() const = 0;
+    // Before the program ends without closing the Editor: offers to save changed text. False when the
+    // user cancelled (or the save failed), so the program must go on.
+    virtual bool may_end_program() = 0;
+};
+
+class SimulatorLink {
+  public:
+    virtual ~SimulatorLink() = default;
+
+    // Unloads the Simulator window when it is loaded, loads it again (its start-up performs a pending
+    // hand-over) and shows it in front of the Editor.
+    virtual void open_simulator_afresh() = 0;
 };
 
 class NoEditor : public EditorLink {
@@ -49,6 +63,7 @@ class NoEditor : public EditorLink {
     bool run_directly() const override { return roda_direto; }
     void show_editor() override {}
     bool editor_visible() const override { return false; }
+    bool may_end_program() override { return true; }
 };
 
-}  // namespace vexm::simwin
+}  // namespace vexm::common

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace vexm::app {
+namespace vexm::common {
 
 struct ProgramValues {
     int editor_load_request = 0;  // 1: the Editor asks the Simulator to load editor_object_path
@@ -17,4 +17,4 @@ struct ProgramValues {
 
 ProgramValues& program_values();
 
-}  // namespace vexm::app
+}  // namespace vexm::common

@@ -1,10 +1,10 @@
-#include "app/program_values.h"
+#include "common/program_values.h"
 
-namespace vexm::app {
+namespace vexm::common {
 
 ProgramValues& program_values() {
     static ProgramValues values;
     return values;
 }
 
-}  // namespace vexm::app
+}  // namespace vexm::common

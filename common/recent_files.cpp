@@ -1,8 +1,8 @@
-#include "app/recent_files.h"
+#include "common/recent_files.h"
 
-#include "app/text_lines.h"
+#include "common/text_lines.h"
 
-namespace vexm::app {
+namespace vexm::common {
 
 void RecentFiles::clear() {
     renumber({});
@@ -45,4 +45,4 @@ void RecentFiles::inserecache(std::string_view file) {
     renumber(std::move(paths));
 }
 
-}  // namespace vexm::app
+}  // namespace vexm::common

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vexm::app {
+namespace vexm::common {
 
 std::vector<std::string_view> split_lines(std::string_view text);
 
@@ -19,4 +19,4 @@ std::string read_field(std::string_view line);
 // True when the line, blanks around it ignored, is the number 1 ("1", " 1 ", "01").
 bool reads_as_one(std::string_view line);
 
-}  // namespace vexm::app
+}  // namespace vexm::common

@@ -1,8 +1,8 @@
-#include "app/paths.h"
+#include "common/paths.h"
 
-#include "app/text_lines.h"
+#include "common/text_lines.h"
 
-namespace vexm::app {
+namespace vexm::common {
 
 std::string replace_last_chars(std::string_view path, std::size_t count, std::string_view replacement) {
     std::string out(path.substr(0, path.size() >= count ? path.size() - count : 0));
@@ -42,4 +42,4 @@ std::string qt_name_filter(std::string_view filter) {
     return out;
 }
 
-}  // namespace vexm::app
+}  // namespace vexm::common

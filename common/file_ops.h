@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace vexm::app {
+namespace vexm::common {
 
 // At most `max_bytes` of the file (the rest is ignored); nothing when the path is not a readable regular
 // file (a missing file, a directory, a FIFO, a device).
@@ -19,4 +19,4 @@ bool write_file_replacing(const std::string& path, std::string_view bytes);
 bool file_exists(const std::string& path);
 bool delete_file(const std::string& path);
 
-}  // namespace vexm::app
+}  // namespace vexm::common

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace vexm::app {
+namespace vexm::common {
 
 std::string executable_dir();
 std::string program_dir();
@@ -38,4 +38,4 @@ class RunPacer {
     Clock::time_point due_{};
 };
 
-}  // namespace vexm::app
+}  // namespace vexm::common

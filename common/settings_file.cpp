@@ -1,8 +1,8 @@
-#include "app/settings_file.h"
+#include "common/settings_file.h"
 
-#include "app/text_lines.h"
+#include "common/text_lines.h"
 
-namespace vexm::app {
+namespace vexm::common {
 
 Settings parse_settings(std::string_view text) {
     const auto lines = split_lines(text);
@@ -28,4 +28,4 @@ std::string settings_text(bool hex, bool vhdl, bool normal, std::string_view xsl
     return out;
 }
 
-}  // namespace vexm::app
+}  // namespace vexm::common

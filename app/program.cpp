@@ -1,0 +1,72 @@
+#include "app/program.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cctype>
+
+#include "common/program_values.h"
+
+namespace vexm::app {
+
+bool names_object_file(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string end = path.substr(path.size() - 4);
+    std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return std::tolower(c); });
+    return end == ".vxm";
+}
+
+Program::Program(common::Prompts& prompts)
+    : prompts_(prompts), editor_(std::make_unique<editorwin::Editor>(prompts, *this)) {}
+
+Program::~Program() {
+    form1_.reset();
+    editor_.reset();
+}
+
+void Program::create_simulator(simwin::Form1::Creation creation) {
+    form1_ = std::make_unique<simwin::Form1>(*editor_, prompts_, creation);
+}
+
+void Program::start(const std::string& argument) {
+    auto& values = common::program_values();
+    const bool object = !argument.empty() && names_object_file(argument);
+    if (!argument.empty()) {
+        const std::string absolute =
+            QFile::encodeName(QFileInfo(QFile::decodeName(argument.c_str())).absoluteFilePath())
+                .toStdString();
+        if (object) {
+            values.editor_load_request = 1;
+            values.editor_object_path = absolute;
+        } else {
+            // The Editor opens it when its window opens, as a source handed over by the Simulator.
+            values.simulator_open_request = 1;
+            values.simulator_source_path = absolute;
+        }
+    }
+    create_simulator(simwin::Form1::Creation::First);
+    form1_->load_window();  // shows the Editor, which opens its window
+    if (object) {
+        editor_->hide();
+        form1_->show();
+        form1_->raise();
+        form1_->activateWindow();
+    }
+}
+
+void Program::open_simulator_afresh() {
+    if (form1_) {
+        // Its shut-down runs now; the object itself goes once the event that led here has been handled
+        // (a Run of that window may still be on the stack).
+        simwin::Form1* old = form1_.release();
+        old->close();
+        old->deleteLater();
+    }
+    create_simulator(simwin::Form1::Creation::Again);
+    form1_->load_window();
+    form1_->show();
+    form1_->raise();
+    form1_->activateWindow();
+}
+
+}  // namespace vexm::app

@@ -1,0 +1,111 @@
+// The modal questions the windows ask: open and save dialogs, input boxes, message boxes with an OK button
+// and the question about unsaved text.
+// Windows ask through `Prompts`; the program passes `QtPrompts`, tests pass `ScriptedPrompts`, which gives
+// queued answers and records every question, so no test ever blocks on a real dialog.
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace vexm::common {
+
+// What a file dialog returns: the path and the filter the user left selected (1 is the first).
+struct FileChoice {
+    QString path;
+    int filter_index = 1;
+};
+
+enum class FileDialogKind { Open, Save };
+
+// The answer to "Salvar as alterações?".
+enum class SaveAnswer { Yes, No, Cancel };
+
+class Prompts {
+  public:
+    virtual ~Prompts() = default;
+
+    // A file dialog with a filter list in "Description|pattern|Description|pattern|" form, `file_name`
+    // filled in and filter `filter_index` selected. Nothing when dismissed.
+    virtual std::optional<FileChoice> choose_file(QWidget* parent, FileDialogKind kind, const QString& title,
+                                                  const QString& filter, const QString& file_name,
+                                                  int filter_index) = 0;
+    // A question with the buttons Sim, Não and Cancelar; closing the box counts as Cancelar.
+    virtual SaveAnswer ask_save(QWidget* parent, const QString& text, const QString& title) = 0;
+
+    // An Open dialog: `filter` in "Description|pattern" form, `file_name` filled in. Nothing when dismissed.
+    virtual std::optional<QString> open_file(QWidget* parent, const QString& title, const QString& filter,
+                                             const QString& file_name) = 0;
+    // An input box; an empty text when cancelled.
+    virtual QString input_box(QWidget* parent, const QString& prompt, const QString& title,
+                              const QString& default_text) = 0;
+    // A message box with an OK button.
+    virtual void message_box(QWidget* parent, const QString& text, const QString& title) = 0;
+};
+
+class QtPrompts : public Prompts {
+  public:
+    std::optional<FileChoice> choose_file(QWidget* parent, FileDialogKind kind, const QString& title,
+                                          const QString& filter, const QString& file_name,
+                                          int filter_index) override;
+    SaveAnswer ask_save(QWidget* parent, const QString& text, const QString& title) override;
+    std::optional<QString> open_file(QWidget* parent, const QString& title, const QString& filter,
+                                     const QString& file_name) override;
+    QString input_box(QWidget* parent, const QString& prompt, const QString& title,
+                      const QString& default_text) override;
+    void message_box(QWidget* parent, const QString& text, const QString& title) override;
+};
+
+class ScriptedPrompts : public Prompts {
+  public:
+    enum class Kind { OpenFile, SaveFile, InputBox, MessageBox, SaveQuestion };
+    struct Question {
+        Kind kind;
+        QString text;  // the prompt, the message, or a file dialog's filter
+        QString title;
+        QString preset;        // the name filled into a file dialog, or an input box's default text
+        int filter_index = 0;  // the filter a file dialog opened with
+    };
+
+    // The answer to the next Open dialog or input box; nullopt dismisses or cancels it. With no answer
+    // queued, a dialog is dismissed and an input box cancelled.
+    void next_answer(std::optional<QString> answer) {
+        answers_.push_back({answer.has_value(), answer.value_or(QString()), 0});
+    }
+    // The answer to the next file dialog, with the filter the user left selected.
+    void next_file(QString path, int filter_index) {
+        answers_.push_back({true, std::move(path), filter_index});
+    }
+    // The answer to the next question about unsaved text; with none queued, the question is cancelled.
+    void next_save_answer(SaveAnswer answer) { save_answers_.push_back(answer); }
+    bool all_answers_used() const { return answers_.empty() && save_answers_.empty(); }
+
+    std::vector<Question> asked;
+
+    std::optional<QString> open_file(QWidget* parent, const QString& title, const QString& filter,
+                                     const QString& file_name) override;
+    std::optional<FileChoice> choose_file(QWidget* parent, FileDialogKind kind, const QString& title,
+                                          const QString& filter, const QString& file_name,
+                                          int filter_index) override;
+    SaveAnswer ask_save(QWidget* parent, const QString& text, const QString& title) override;
+    QString input_box(QWidget* parent, const QString& prompt, const QString& title,
+                      const QString& default_text) override;
+    void message_box(QWidget* parent, const QString& text, const QString& title) override;
+
+  private:
+    std::optional<QString> take();
+
+    struct Answer {
+        bool given;  // false: dismiss or cancel
+        QString text;
+        int filter_index = 0;  // 0: the filter the dialog opened with
+    };
+    std::optional<Answer> take_answer();
+    std::deque<Answer> answers_;
+    std::deque<SaveAnswer> save_answers_;
+};
+
+}  // namespace vexm::common

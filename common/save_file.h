@@ -1,0 +1,12 @@
+// Saving a file that a user cares about: the new bytes go to a temporary file beside the old one, which is
+// replaced only once every byte is written; on any failure the old file stays as it was.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace vexm::common {
+
+bool save_file_whole(const QString& path, const QByteArray& bytes);
+
+}  // namespace vexm::common

@@ -1,0 +1,686 @@
+#include "editor/window/editor.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QToolBar>
+#include <algorithm>
+
+#include "common/file_ops.h"
+#include "common/fonts.h"
+#include "common/guarded.h"
+#include "common/menu_shortcuts.h"
+#include "common/platform.h"
+#include "common/program_values.h"
+#include "common/save_file.h"
+#include "common/settings_file.h"
+#include "editor/editor_rules.h"
+#include "editor/window/toolbar_icons.h"
+
+namespace vexm::editorwin {
+namespace {
+
+// The window was designed in twips; at 96 dpi fifteen of them make a pixel.
+constexpr int px(int twips) {
+    return std::max(0, (twips + 7) / 15);
+}
+constexpr int kTextLeft = 45, kListLeft = 60, kTextTop = 435;
+
+QString from_path(const std::string& path) {
+    return QFile::decodeName(path.c_str());
+}
+std::string to_path(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+QString from_utf8(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QString menu_text(const std::string& caption) {
+    return from_path(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// The text box shows text white on a dark ground: the colour belongs to the box, so typed, pasted and
+// opened text is white without colouring each change.
+void paint_white_on_dark(QWidget* w) {
+    QPalette p = w->palette();
+    const QColor ground(22, 27, 34);
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Base, ground);
+        p.setColor(group, QPalette::Text, QColor(0xFF, 0xFF, 0xFF));
+        p.setColor(group, QPalette::Highlight, QColor(56, 110, 170));
+        p.setColor(group, QPalette::HighlightedText, QColor(0xFF, 0xFF, 0xFF));
+    }
+    w->setPalette(p);
+}
+
+struct ToolButton {
+    const char* key;
+    const char* tip;
+    bool gap_after;
+};
+constexpr ToolButton kToolButtons[] = {
+    {"novo", "Novo", false},         {"abrir", "Abrir", false},       {"salvar", "Salvar", false},
+    {"imprimir", "Imprimir", true},  {"procurar", "Procurar", false}, {"subst", "Substituir", true},
+    {"recortar", "Recortar", false}, {"copiar", "Copiar", false},     {"colar", "Colar", true},
+    {"montar", "Montar", false},     {"rodar", "Rodar", false},       {"download", "Download", false},
+};
+
+// X11 reports the lock keys in a key event's state: Lock is Caps Lock, Mod2 is Num Lock.
+constexpr quint32 kX11LockMask = 1u << 1;
+constexpr quint32 kX11NumLockMask = 1u << 4;
+
+}  // namespace
+
+Editor::Editor(common::Prompts& prompts, common::SimulatorLink& simulator, QWidget* parent)
+    : QMainWindow(parent),
+      prompts_(prompts),
+      simulator_(simulator),
+      end_program_([] { QCoreApplication::exit(0); }) {
+    setObjectName(QStringLiteral("Editor"));
+    build_controls();
+    build_menus();
+    build_toolbar();
+    set_title(from_utf8(editor::kUnsavedName));
+    current_path_ = from_utf8(editor::kPatternPath);
+    put_template();
+    // The designed client area, 6690 x 5460 twips, below the menu bar.
+    resize(px(6690), px(5460) + menuBar()->sizeHint().height());
+}
+
+Editor::~Editor() = default;
+
+void Editor::build_controls() {
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+
+    toolbar_ = new QToolBar(client);
+    toolbar_->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar_->setMovable(false);
+    toolbar_->setFloatable(false);
+    toolbar_->setIconSize(QSize(16, 16));
+    toolbar_->setGeometry(0, 0, px(6690), px(420));
+
+    const QFont font = common::fixed_font(9.75);
+    tprog_ = new QPlainTextEdit(client);
+    tprog_->setObjectName(QStringLiteral("tprog"));
+    tprog_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    tprog_->setWordWrapMode(QTextOption::NoWrap);
+    tprog_->setFont(font);
+    tprog_->setTabStopDistance(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * 8);
+    paint_white_on_dark(tprog_);
+    tprog_->setGeometry(px(kTextLeft), px(kTextTop), px(6600), px(4770));
+    tprog_->installEventFilter(this);
+    connect(tprog_, &QPlainTextEdit::textChanged, this, [this] { set_status_normal(); });
+
+    l_asm_ = new QListWidget(client);
+    l_asm_->setObjectName(QStringLiteral("l_asm"));
+    l_asm_->setFont(font);
+    l_asm_->setUniformItemSizes(true);  // thousands of lines fill at once
+    l_asm_->setGeometry(px(kListLeft), px(kTextTop), px(6570), px(4545));
+    l_asm_->hide();
+
+    stbar_ = new QStatusBar(this);
+    stbar_->setObjectName(QStringLiteral("StBar1"));
+    stbar_->setSizeGripEnabled(false);
+    setStatusBar(stbar_);
+    auto panel = [this](const char* name, const QString& text, const QString& tip, int stretch) {
+        auto* label = new QLabel(text, stbar_);
+        label->setObjectName(QLatin1String(name));
+        label->setToolTip(tip);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setContentsMargins(4, 0, 4, 0);
+        stbar_->addWidget(label, stretch);
+        return label;
+    };
+    panel_text_ = panel("panel1", QString(), QString(), 1);
+    panel_caps_ = panel("panel2", QStringLiteral("CAPS"), QStringLiteral("Caps Lock"), 0);
+    panel_num_ = panel("panel3", QStringLiteral("NUM"), QStringLiteral("Num Lock"), 0);
+    panel_ins_ = panel("panel4", QStringLiteral("INS"), QStringLiteral("Insert"), 0);
+    simple_text_ = new QLabel(stbar_);
+    simple_text_->setObjectName(QStringLiteral("simple"));
+    simple_text_->setContentsMargins(4, 0, 4, 0);
+    stbar_->addWidget(simple_text_, 1);
+    simple_text_->hide();
+}
+
+void Editor::build_menus() {
+    auto action = [this](QMenu* menu, const char* name, const QString& text, const QKeySequence& shortcut,
+                         void (Editor::*command)()) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+        if (command) {
+            connect(a, &QAction::triggered, this,
+                    [this, command] { common::guarded([&] { (this->*command)(); }); });
+        }
+        return a;
+    };
+    auto add_menu = [this](const char* name, const QString& text) {
+        QMenu* m = menuBar()->addMenu(text);
+        m->setObjectName(QLatin1String(name));
+        return m;
+    };
+    QMenu* arquivo = add_menu("m_arquivo", QStringLiteral("&Arquivo"));
+    action(arquivo, "m_simulador", QStringLiteral("&Simulador"), QKeySequence(Qt::Key_F4),
+           &Editor::simulador);
+    arquivo->addSeparator();
+    action(arquivo, "m_novo", QStringLiteral("&Novo"), QKeySequence(Qt::CTRL | Qt::Key_N), &Editor::novo);
+    action(arquivo, "m_abrir", QStringLiteral("&Abrir"), QKeySequence(Qt::CTRL | Qt::Key_A), &Editor::abrir);
+    QAction* salvar_action =
+        action(arquivo, "m_salvar", QStringLiteral("&Salvar"), QKeySequence(Qt::CTRL | Qt::Key_S), nullptr);
+    connect(salvar_action, &QAction::triggered, this, [this] { common::guarded([&] { salvar(); }); });
+    QAction* como = action(arquivo, "m_salvarcomo", QStringLiteral("Salvar c&omo..."), {}, nullptr);
+    connect(como, &QAction::triggered, this, [this] { common::guarded([&] { salvar_como(); }); });
+    arquivo->addSeparator();
+    action(arquivo, "m_imprimir", QStringLiteral("&Imprimir"), QKeySequence(Qt::CTRL | Qt::Key_I),
+           &Editor::imprimir);
+    arquivo->addSeparator();
+    for (int k = 0; k < common::RecentFiles::kCount; ++k) {
+        const std::string name = "m_cache" + std::to_string(k + 1);
+        QAction* a = action(arquivo, name.c_str(), QStringLiteral("&%1.").arg(k + 1), {}, nullptr);
+        connect(a, &QAction::triggered, this, [this, k] { common::guarded([&] { open_recent(k); }); });
+        m_cache_[static_cast<std::size_t>(k)] = a;
+    }
+    arquivo->addSeparator();
+    action(arquivo, "m_sair", QStringLiteral("S&air"), QKeySequence(Qt::CTRL | Qt::Key_F4), &Editor::sair);
+
+    // The key names in these captions are text only: the keys themselves act on the text box directly.
+    QMenu* editar = add_menu("m_editar", QStringLiteral("&Editar"));
+    action(editar, "m_recortar", QStringLiteral("&Recortar          Ctrl+X"), {}, &Editor::recortar);
+    action(editar, "m_copiar", QStringLiteral("&Copiar              Ctrl+C"), {}, &Editor::copiar);
+    action(editar, "m_colar", QStringLiteral("&Colar                Ctrl+V"), {}, &Editor::colar);
+    action(editar, "m_deletar", QStringLiteral("&Deletar             Del"), {}, &Editor::deletar);
+    editar->addSeparator();
+    // The find and replace dialogs are their own piece of work; the items stand here with their keys.
+    action(editar, "m_procurar", QStringLiteral("&Procurar"), QKeySequence(Qt::CTRL | Qt::Key_P), nullptr);
+    action(editar, "m_subst", QStringLiteral("S&ubstituir"), QKeySequence(Qt::CTRL | Qt::Key_U), nullptr);
+
+    QMenu* opcoes = add_menu("m_opcoes", QStringLiteral("&Opções"));
+    action(opcoes, "m_downbit", QStringLiteral("Caminho do .&BIT"), {}, nullptr);
+    action(opcoes, "m_downpath", QStringLiteral("Caminho do &XSLOAD"), {}, nullptr);
+
+    QMenu* executar = add_menu("m_executar", QStringLiteral("&Executar"));
+    action(executar, "m_montar", QStringLiteral("&Montar"), QKeySequence(Qt::Key_F5), nullptr);
+    action(executar, "m_rodar", QStringLiteral("&Rodar"), QKeySequence(Qt::SHIFT | Qt::Key_F5), nullptr);
+    executar->addSeparator();
+    m_rdireto_ = action(executar, "m_rdireto", QStringLiteral("&Roda Direto"), {}, nullptr);
+    m_rsocarrega_ = action(executar, "m_rsocarrega", QStringLiteral("&Só carrega no Simulador"), {}, nullptr);
+    executar->addSeparator();
+    action(executar, "m_download", QStringLiteral("&Download"), QKeySequence(Qt::CTRL | Qt::Key_D), nullptr);
+
+    QMenu* listagem = add_menu("m_listagem", QStringLiteral("&Listagem"));
+    m_lnormal_ = action(listagem, "m_lnormal", QStringLiteral("&Normal"), {}, nullptr);
+    m_lvhdl_ = action(listagem, "m_lvhdl", QStringLiteral("&VHDL"), {}, nullptr);
+    listagem->addSeparator();
+    m_hex_ = action(listagem, "m_hex", QStringLiteral("&HEX"), {}, nullptr);
+
+    QMenu* ajuda = add_menu("m_ajuda", QStringLiteral("&Ajuda"));
+    action(ajuda, "m_sobre", QStringLiteral("&Sobre..."), QKeySequence(Qt::Key_F1), nullptr);
+
+    // The marks are set by the commands themselves (a click must not toggle them on its own), so each
+    // command decides the resulting marks explicitly.
+    for (QAction* a : {m_rdireto_, m_rsocarrega_, m_lnormal_, m_lvhdl_, m_hex_})
+        a->setCheckable(true);
+    m_rsocarrega_->setChecked(true);
+    connect(m_rdireto_, &QAction::triggered, this, [this] { set_run_directly(true); });
+    connect(m_rsocarrega_, &QAction::triggered, this, [this] { set_run_directly(false); });
+    // A checkable item has already inverted its own mark when `triggered` arrives: undo that first.
+    connect(m_lnormal_, &QAction::triggered, this, [this](bool now) {
+        m_lnormal_->setChecked(!now);
+        listing_normal();
+    });
+    connect(m_lvhdl_, &QAction::triggered, this, [this](bool now) {
+        m_lvhdl_->setChecked(!now);
+        listing_vhdl();
+    });
+    connect(m_hex_, &QAction::triggered, this, [this](bool now) {
+        m_hex_->setChecked(!now);
+        listing_hex();
+    });
+
+    // Every shortcut of the menus works wherever the focus is, also inside the text box and the list.
+    auto* shortcuts = new common::MenuShortcutsFirst(this);
+    shortcuts->watch(tprog_);
+    shortcuts->watch(l_asm_);
+}
+
+void Editor::build_toolbar() {
+    for (const ToolButton& b : kToolButtons) {
+        const QString key = QLatin1String(b.key);
+        QAction* a = toolbar_->addAction(toolbar_icon(key), QString());
+        a->setObjectName(key);
+        a->setToolTip(QLatin1String(b.tip));
+        // A button runs the command of the menu item of the same name.
+        connect(a, &QAction::triggered, this, [this, key] {
+            if (QAction* item = action_named(QStringLiteral("m_") + key)) item->trigger();
+        });
+        if (b.gap_after) toolbar_->addSeparator();
+    }
+}
+
+QAction* Editor::action_named(const QString& name) const {
+    return findChild<QAction*>(name);
+}
+
+// --- Opening and closing ---
+
+void Editor::load_window() {
+    loaded_ = true;
+    const auto text = common::read_file_bounded(common::program_file(common::kEditorRecentFileName),
+                                                common::kMaxRecentFileBytes);
+    if (text) {
+        recent_.read(*text);
+    } else {
+        recent_.clear();
+    }
+    show_recent_files();
+    // The board-tool paths start at their built-in defaults in the program-wide values; the settings file,
+    // read before this window opens, has already replaced those it gives.
+    set_title(from_utf8(editor::kUnsavedName));
+    put_template();
+    current_path_ = from_utf8(editor::kPatternPath);
+    auto& values = common::program_values();
+    if (values.simulator_open_request == 1) open_path(from_path(values.simulator_source_path));
+    values.simulator_open_request = 0;
+    save_cancelled_ = 0;
+    l_asm_->hide();
+}
+
+void Editor::show_editor() {
+    common::guarded([&] {
+        auto& values = common::program_values();
+        if (!loaded_) {
+            load_window();
+        } else if (values.simulator_open_request == 1) {
+            // The Simulator's "&Editor" hands its program's source over: open it now, as a window that
+            // opened afresh would.
+            const QString path = from_path(values.simulator_source_path);
+            if (common::file_exists(values.simulator_source_path) && settle_unsaved()) open_path(path);
+            values.simulator_open_request = 0;
+        }
+    });
+    show();
+    raise();
+    activateWindow();
+}
+
+void Editor::closeEvent(QCloseEvent* event) {
+    bool go = true;
+    common::guarded([&] { go = closing_ || settle_unsaved(); });
+    if (!go) {
+        event->ignore();
+        return;
+    }
+    common::guarded([&] {
+        write_recent_files();
+        write_settings();
+        write_recent_files();
+    });
+    closing_ = true;
+    event->accept();
+    if (end_program_) end_program_();
+}
+
+void Editor::sair() {
+    // As the close box: the unsaved-text question may cancel it, and then the program goes on.
+    close();
+}
+
+bool Editor::may_end_program() {
+    bool go = false;
+    common::guarded([&] { go = settle_unsaved(); });
+    return go;
+}
+
+void Editor::write_recent_files() {
+    common::write_file_replacing(common::program_file(common::kEditorRecentFileName), recent_.file_text());
+}
+
+void Editor::write_settings() {
+    const auto& values = common::program_values();
+    common::write_file_replacing(
+        common::program_file(common::kSettingsFileName),
+        common::settings_text(m_hex_->isChecked(), m_lvhdl_->isChecked(), m_lnormal_->isChecked(),
+                              values.XsloadPath, values.BitPath));
+}
+
+void Editor::show_recent_files() {
+    for (int k = 0; k < common::RecentFiles::kCount; ++k) {
+        m_cache_[static_cast<std::size_t>(k)]->setText(menu_text(recent_.caption(k)));
+    }
+}
+
+// --- Source files ---
+
+void Editor::set_title(const QString& name) {
+    setWindowTitle(QString::fromUtf8(editor::editor_title(name.toStdString())));
+}
+
+void Editor::put_template() {
+    // The text box keeps lines as blocks: the template's CR LF line ends come back when it is saved.
+    QString text = from_utf8(editor::kNewFileTemplate);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    tprog_->setPlainText(text);
+    format_ = editor::SourceFormat{};
+    tprog_->document()->setModified(false);
+}
+
+bool Editor::text_changed() const {
+    return tprog_->document()->isModified();
+}
+
+QString Editor::source_text() const {
+    QString text = tprog_->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+bool Editor::settle_unsaved() {
+    if (!text_changed()) return true;
+    switch (prompts_.ask_save(this, QString::fromUtf8(kSaveQuestion), from_utf8(editor::kTitleBase))) {
+        case common::SaveAnswer::Yes:
+            return salvar();
+        case common::SaveAnswer::No:
+            return true;
+        case common::SaveAnswer::Cancel:
+            return false;
+    }
+    return false;
+}
+
+void Editor::novo() {
+    if (!settle_unsaved()) return;
+    put_template();
+    set_title(from_utf8(editor::kUnsavedName));
+    // The new text belongs to no file yet: the next Salvar asks for a name rather than writing the
+    // template over the file opened last.
+    current_path_ = from_utf8(editor::kPatternPath);
+}
+
+void Editor::abrir() {
+    auto& values = common::program_values();
+    if (!settle_unsaved()) {
+        values.simulator_open_request = 0;
+        return;
+    }
+    QString path;
+    if (values.simulator_open_request == 1) {
+        path = from_path(values.simulator_source_path);
+    } else {
+        const auto choice =
+            prompts_.choose_file(this, common::FileDialogKind::Open, QStringLiteral("Abrir"),
+                                 from_utf8(editor::kDialogFilter), current_path_, filter_index_);
+        if (!choice) {
+            values.simulator_open_request = 0;
+            return;
+        }
+        filter_index_ = choice->filter_index;
+        path = choice->path;
+    }
+    path = QString::fromStdString(editor::open_path_with_extension(path.toStdString(), filter_index_));
+    open_path(path);
+    values.simulator_open_request = 0;
+}
+
+void Editor::open_recent(int k) {
+    const std::string path = recent_.path(k);
+    if (k == 0) {
+        // The caret back to the start with nothing selected, as Abrir leaves it.
+        QTextCursor c = tprog_->textCursor();
+        c.movePosition(QTextCursor::Start);
+        tprog_->setTextCursor(c);
+    }
+    filter_index_ = editor::kRecentFilter;
+    if (path.empty()) {
+        // An empty entry opens the dialog with no name in it; the window keeps its file until another
+        // one has been read.
+        if (!settle_unsaved()) return;
+        const auto choice = prompts_.choose_file(this, common::FileDialogKind::Open, QStringLiteral("Abrir"),
+                                                 from_utf8(editor::kDialogFilter), QString(), filter_index_);
+        if (!choice) return;
+        filter_index_ = choice->filter_index;
+        open_path(QString::fromStdString(
+            editor::open_path_with_extension(choice->path.toStdString(), filter_index_)));
+        return;
+    }
+    // The entry's path, confirmed at once: what the Open dialog would do with the name filled in.
+    if (!settle_unsaved()) return;
+    open_path(from_path(path));
+    common::program_values().simulator_open_request = 0;
+}
+
+bool Editor::open_path(const QString& path) {
+    const auto bytes = common::read_file_bounded(to_path(path), editor::kMaxSourceBytes + 1);
+    if (!bytes || bytes->size() > editor::kMaxSourceBytes) return false;
+    const auto file = editor::decode_source(*bytes);
+    if (!file) return false;
+
+    current_path_ = path;
+    set_title(path);
+    recent_.inserecache(to_path(path));
+    show_recent_files();
+
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(file->lines.size()));
+    for (const auto& line : file->lines)
+        lines << from_utf8(line);
+    l_asm_->clear();
+    l_asm_->addItems(lines);
+
+    tprog_->setPlainText(from_utf8(editor::editor_text(*file)));
+    format_ = file->format;
+    tprog_->document()->setModified(false);
+    return true;
+}
+
+bool Editor::write_source(const QString& path) {
+    const QByteArray text = source_text().toUtf8();
+    const auto encoded = editor::encode_source(
+        std::string_view(text.constData(), static_cast<std::size_t>(text.size())), format_);
+    const QByteArray bytes(encoded.bytes.data(), static_cast<qsizetype>(encoded.bytes.size()));
+    if (!common::save_file_whole(path, bytes)) return false;
+    format_ = encoded.format;
+    tprog_->document()->setModified(false);
+    return true;
+}
+
+bool Editor::salvar() {
+    // A name that is no file (the dialog's pattern at start, or nothing at all) cannot be written: ask.
+    if (!editor::is_pattern_path(current_path_.toStdString()) && write_source(current_path_)) return true;
+    return salvar_como();
+}
+
+bool Editor::salvar_como() {
+    filter_index_ = editor::kAsmFilter;
+    const auto choice =
+        prompts_.choose_file(this, common::FileDialogKind::Save, QStringLiteral("Salvar como"),
+                             from_utf8(editor::kDialogFilter), current_path_, filter_index_);
+    if (!choice) {
+        save_cancelled_ = 1;
+        return false;
+    }
+    filter_index_ = choice->filter_index;
+    if (choice->path.isEmpty()) return false;
+    const QString path = QString::fromStdString(editor::save_path_with_extension(choice->path.toStdString()));
+    if (!write_source(path)) {
+        save_cancelled_ = 1;
+        return false;
+    }
+    current_path_ = path;
+    set_title(path);
+    recent_.inserecache(to_path(path));
+    show_recent_files();
+    return true;
+}
+
+void Editor::imprimir() {
+    // No printer installed: nothing to do, and no dialog to wait for.
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) return;
+    QPrinter printer(info);
+    printer.setDocName(windowTitle());
+    tprog_->print(&printer);
+}
+
+void Editor::recortar() {
+    tprog_->cut();
+}
+
+void Editor::copiar() {
+    tprog_->copy();
+}
+
+void Editor::colar() {
+    tprog_->paste();
+}
+
+void Editor::deletar() {
+    // What the Delete key does: the selection, or else the character after the caret.
+    QTextCursor c = tprog_->textCursor();
+    c.deleteChar();
+    tprog_->setTextCursor(c);
+}
+
+// --- Simulator and options ---
+
+void Editor::simulador() {
+    l_asm_->show();
+    l_asm_->raise();
+    common::program_values().simulator_open_request = 0;
+    simulator_.open_simulator_afresh();
+}
+
+void Editor::set_run_directly(bool directly) {
+    m_rdireto_->setChecked(directly);
+    m_rsocarrega_->setChecked(!directly);
+}
+
+void Editor::listing_normal() {
+    m_lvhdl_->setChecked(false);
+    m_lnormal_->setChecked(!m_lnormal_->isChecked());
+}
+
+void Editor::listing_vhdl() {
+    m_lnormal_->setChecked(false);
+    m_lvhdl_->setChecked(!m_lvhdl_->isChecked());
+}
+
+void Editor::listing_hex() {
+    m_hex_->setChecked(!m_hex_->isChecked());
+}
+
+// --- EditorLink ---
+
+void Editor::select_source_line(int line) {
+    if (line >= 0 && line < l_asm_->count()) l_asm_->setCurrentRow(line);
+}
+
+void Editor::hide_source_list() {
+    l_asm_->hide();
+}
+
+void Editor::check_listing_option(common::ListingOption option) {
+    switch (option) {
+        case common::ListingOption::Hex:
+            m_hex_->setChecked(true);
+            break;
+        case common::ListingOption::Vhdl:
+            m_lvhdl_->setChecked(true);
+            break;
+        case common::ListingOption::Normal:
+            m_lnormal_->setChecked(true);
+            break;
+    }
+}
+
+bool Editor::run_directly() const {
+    return m_rdireto_->isChecked();
+}
+
+bool Editor::editor_visible() const {
+    return isVisible();
+}
+
+// --- Status bar ---
+
+void Editor::set_status_simple(const QString& text) {
+    simple_text_->setText(text);
+    if (status_simple_) return;
+    status_simple_ = true;
+    for (QLabel* l : {panel_text_, panel_caps_, panel_num_, panel_ins_})
+        l->hide();
+    simple_text_->show();
+}
+
+void Editor::set_status_normal() {
+    if (!status_simple_) return;
+    status_simple_ = false;
+    simple_text_->hide();
+    for (QLabel* l : {panel_text_, panel_caps_, panel_num_, panel_ins_})
+        l->show();
+}
+
+QString Editor::status_text() const {
+    return status_simple_ ? simple_text_->text() : panel_text_->text();
+}
+
+void Editor::update_key_panels(quint32 native_modifiers) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    panel_caps_->setEnabled((native_modifiers & kX11LockMask) != 0);
+    panel_num_->setEnabled((native_modifiers & kX11NumLockMask) != 0);
+}
+
+bool Editor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tprog_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        update_key_panels(key->nativeModifiers());
+        if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {
+            tprog_->setOverwriteMode(!tprog_->overwriteMode());
+            panel_ins_->setEnabled(!tprog_->overwriteMode());
+            return true;
+        }
+        // Shift+Enter would put a line separator inside a line, which no source file can hold: every
+        // Enter starts a new line.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & Qt::ShiftModifier)) {
+            tprog_->textCursor().insertBlock();
+            tprog_->ensureCursorVisible();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --- Layout ---
+
+void Editor::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    apply_sizes();
+}
+
+void Editor::apply_sizes() {
+    if (isMinimized()) return;
+    const QSize outer = frameGeometry().size();
+    const editor::EditorSizes s = editor::resized(outer.width() * 15, outer.height() * 15);
+    const QWidget* client = centralWidget();
+    toolbar_->resize(client->width(), toolbar_->height());
+    // The designed heights assume the designed window frame; where the real frame is thinner, the boxes
+    // stop above the status bar instead of running under it.
+    const int room = std::max(0, client->height() - px(kTextTop));
+    tprog_->resize(px(s.tprog_width), std::min(px(s.tprog_height), room));
+    l_asm_->resize(px(s.l_asm_width), std::min(px(s.l_asm_height), room));
+}
+
+}  // namespace vexm::editorwin

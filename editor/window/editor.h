@@ -1,0 +1,141 @@
+// The Editor window: the source text `tprog`, the source list `l_asm` that follows a running program, the
+// toolbar `Toolbar1`, the status bar `StBar1` and the menus. The plain rules (template, title, file names,
+// encodings and line ends, resize arithmetic) live in editor/; this window wires them to its controls.
+//
+// How to use:
+//     vexm::editorwin::Editor e(prompts, simulator_link);  // creation; the settings may check its marks
+//     e.show_editor();                                     // first showing: the window's opening steps
+// Every control and menu item carries its name as objectName ("tprog", "l_asm", "m_abrir", "novo" for
+// the toolbar's button of that key ...). Closing the window writes efcache.dat and vexmsim.ini and ends
+// the program through `set_end_program`.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <functional>
+
+#include "common/prompts.h"
+#include "common/recent_files.h"
+#include "common/window_links.h"
+#include "editor/source_text.h"
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QStatusBar;
+class QToolBar;
+
+namespace vexm::editorwin {
+
+class Editor : public QMainWindow, public common::EditorLink {
+  public:
+    static constexpr const char* kSaveQuestion = "Salvar as alterações?";
+
+    Editor(common::Prompts& prompts, common::SimulatorLink& simulator, QWidget* parent = nullptr);
+    ~Editor() override;
+
+    // How the program ends (closing this window, "S&air").
+    void set_end_program(std::function<void()> end) { end_program_ = std::move(end); }
+
+    // The window's opening steps; `show_editor()` runs them the first time.
+    void load_window();
+    bool loaded() const { return loaded_; }
+
+    // --- The commands, as the controls and menus invoke them ---
+    void novo();
+    void abrir();
+    bool salvar();  // true when the text was written
+    bool salvar_como();
+    void imprimir();
+    void recortar();
+    void copiar();
+    void colar();
+    void deletar();
+    void sair();
+    void simulador();
+    void open_recent(int k);
+    void set_run_directly(bool directly);  // "&Roda Direto" / "&Só carrega no Simulador"
+    void listing_normal();
+    void listing_vhdl();
+    void listing_hex();
+
+    // --- What the window shows ---
+    QString current_path() const { return current_path_; }  // the file dialog's file name
+    int filter_index() const { return filter_index_; }
+    bool save_cancelled() const { return save_cancelled_ != 0; }
+    bool text_changed() const;  // changed since the last Novo, Abrir or save
+    editor::SourceFormat source_format() const { return format_; }
+    const common::RecentFiles& recent_files() const { return recent_; }
+    // The status bar: its simple mode shows one line; its normal mode the four panels.
+    void set_status_simple(const QString& text);
+    void set_status_normal();
+    bool status_simple() const { return status_simple_; }
+    QString status_text() const;
+    // The text box's text as it is saved: lines joined by "\n".
+    QString source_text() const;
+
+    // --- EditorLink ---
+    void select_source_line(int line) override;
+    void hide_source_list() override;
+    void check_listing_option(common::ListingOption option) override;
+    bool run_directly() const override;
+    void show_editor() override;
+    bool editor_visible() const override;
+    bool may_end_program() override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void build_controls();
+    void build_menus();
+    void build_toolbar();
+    QAction* action_named(const QString& name) const;
+    void set_title(const QString& name);
+    void put_template();
+    void show_recent_files();
+    void write_recent_files();
+    void write_settings();
+    void apply_sizes();
+    void update_key_panels(quint32 native_modifiers);
+    // Offers to save changed text; false when the command that asked must not go on.
+    bool settle_unsaved();
+    // Reads the file and, only when all of it was read, makes it the window's file.
+    bool open_path(const QString& path);
+    bool write_source(const QString& path);
+
+    common::Prompts& prompts_;
+    common::SimulatorLink& simulator_;
+    std::function<void()> end_program_;
+    common::RecentFiles recent_;
+
+    QString current_path_;
+    int filter_index_ = 1;
+    editor::SourceFormat format_;
+    int save_cancelled_ = 0;
+    bool loaded_ = false;
+    bool closing_ = false;
+    bool status_simple_ = false;
+
+    QPlainTextEdit* tprog_ = nullptr;
+    QListWidget* l_asm_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    QStatusBar* stbar_ = nullptr;
+    QLabel* panel_text_ = nullptr;
+    QLabel* panel_caps_ = nullptr;
+    QLabel* panel_num_ = nullptr;
+    QLabel* panel_ins_ = nullptr;
+    QLabel* simple_text_ = nullptr;
+    QAction* m_rdireto_ = nullptr;
+    QAction* m_rsocarrega_ = nullptr;
+    QAction* m_lnormal_ = nullptr;
+    QAction* m_lvhdl_ = nullptr;
+    QAction* m_hex_ = nullptr;
+    std::array<QAction*, common::RecentFiles::kCount> m_cache_{};
+};
+
+}  // namespace vexm::editorwin

@@ -1,0 +1,194 @@
+// The Editor's plain rules on bytes: the template, the title, the file-name rules of Abrir and Salvar
+// como, source files read and written back (encodings, line ends, the 7000-line store) and the resize
+// arithmetic.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor/editor_rules.h"
+#include "editor/source_text.h"
+
+namespace vexm::editor {
+namespace {
+
+TEST(Template, IsNineLinesJoinedByCrLfWithNoFinalLineEnd) {
+    EXPECT_EQ(kNewFileTemplate,
+              std::string_view(".code\r\n\r\n.endcode\r\n\r\n\r\n\r\n.data\r\n\r\n.enddata"));
+    // Read back as a source and saved again, it keeps every byte.
+    const auto file = decode_source(kNewFileTemplate);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->lines.size(), 9u);
+    EXPECT_EQ(file->format.line_end, LineEnd::CrLf);
+    std::string text = editor_text(*file);
+    text.pop_back();  // the final line end that a reading adds
+    EXPECT_EQ(encode_source(text, file->format).bytes, kNewFileTemplate);
+}
+
+TEST(Title, NamesTheFileInBrackets) {
+    EXPECT_EQ(editor_title("Não Gravado"), "Editor ASM v0.71b [Não Gravado]");
+    EXPECT_EQ(editor_title("C:\\p\\soma.asm"), "Editor ASM v0.71b [C:\\p\\soma.asm]");
+}
+
+TEST(FileNames, AbrirAddsAsmOnlyUnderTheFirstFilter) {
+    struct Case {
+        const char* path;
+        int filter;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/s/prog", 1, "/s/prog.asm"},
+        {"/s/prog", 2, "/s/prog"},
+        {"/s/prog.asm", 1, "/s/prog.asm"},
+        {"/s/prog.txt", 1, "/s/prog.txt.asm"},
+        {"/s/PROG.ASM", 1, "/s/PROG.ASM.asm"},  // compared as written, in lower case
+        {"/s/prog", 3, "/s/prog"},              // a recent file opens under filter 3
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(open_path_with_extension(c.path, c.filter), c.expected) << c.path << " filter " << c.filter;
+    }
+}
+
+TEST(FileNames, SalvarComoAddsAsmWhenTheFileNameHasNoDot) {
+    struct Case {
+        const char* path;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/home/ana/prog", "/home/ana/prog.asm"},
+        {"/home/ana/prog.txt", "/home/ana/prog.txt"},
+        {"/home/ana/prog.bak", "/home/ana/prog.bak"},
+        {"/home/ana/prog.asm", "/home/ana/prog.asm"},
+        {"/home/ana/v1.2/prog", "/home/ana/v1.2/prog.asm"},  // a dot in a folder is no extension
+        {"C:\\aulas\\v1.2\\prog", "C:\\aulas\\v1.2\\prog.asm"},
+        {"prog", "prog.asm"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(save_path_with_extension(c.path), c.expected) << c.path;
+}
+
+TEST(FileNames, PatternsAndEmptyNamesAreNoFileToWrite) {
+    EXPECT_TRUE(is_pattern_path("*.asm"));
+    EXPECT_TRUE(is_pattern_path(""));
+    EXPECT_TRUE(is_pattern_path("/home/ana/"));
+    EXPECT_FALSE(is_pattern_path("/home/ana/prog.asm"));
+    EXPECT_FALSE(is_pattern_path("/home/a*b/prog.asm"));  // only the file name counts
+}
+
+TEST(Resize, FollowsTheOuterSize) {
+    const EditorSizes s = resized(8000, 6000);
+    EXPECT_EQ(s.tprog_height, 4600);
+    EXPECT_EQ(s.l_asm_height, 4700);
+    EXPECT_EQ(s.tprog_width, 7800);
+    EXPECT_EQ(s.l_asm_width, 7800);
+}
+
+// --- Source files both ways ---
+
+struct RoundTrip {
+    const char* name;
+    std::string bytes;
+    SourceEncoding encoding;
+    LineEnd line_end;
+    std::size_t lines;
+    std::string first_line;  // as UTF-8
+};
+
+void PrintTo(const RoundTrip& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SourceRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+// Opening and saving unchanged text gives the same bytes, with at most the final line end added.
+TEST_P(SourceRoundTrip, SavesBackTheBytesItRead) {
+    const RoundTrip& c = GetParam();
+    const auto file = decode_source(c.bytes);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->format.encoding, c.encoding);
+    EXPECT_EQ(file->format.line_end, c.line_end);
+    ASSERT_EQ(file->lines.size(), c.lines);
+    if (c.lines > 0) {
+        EXPECT_EQ(file->lines[0], c.first_line);
+    }
+
+    std::string text = editor_text(*file);
+    const std::string eol = c.line_end == LineEnd::CrLf ? "\r\n" : "\n";
+    std::string expected = c.bytes;
+    if (!expected.empty() && !expected.ends_with("\n")) expected += eol;
+    const EncodedSource saved = encode_source(text, file->format);
+    EXPECT_EQ(saved.bytes, expected);
+    EXPECT_EQ(saved.format, file->format);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SourceRoundTrip,
+    ::testing::Values(
+        RoundTrip{"Utf8CrLf", "; soma\xC3\xA7\xC3\xA3o\r\nLDA A\r\n", SourceEncoding::Utf8, LineEnd::CrLf, 2,
+                  "; soma\xC3\xA7\xC3\xA3o"},
+        RoundTrip{"Utf8Lf", "LDA A\nHLT\n", SourceEncoding::Utf8, LineEnd::Lf, 2, "LDA A"},
+        RoundTrip{"NoFinalLineEnd", "LDA A\nADD B\nHLT", SourceEncoding::Utf8, LineEnd::Lf, 3, "LDA A"},
+        RoundTrip{"Windows1252Accents", "; mem\xF3ria e a\xE7\xE3o\r\nHLT\r\n", SourceEncoding::Windows1252,
+                  LineEnd::CrLf, 2, "; mem\xC3\xB3ria e a\xC3\xA7\xC3\xA3o"},
+        // The five bytes Windows-1252 leaves undefined, and the euro sign, come back as they were.
+        RoundTrip{"Windows1252Undefined", std::string("; \x81\x8D\x8F\x90\x9D \x80\n"),
+                  SourceEncoding::Windows1252, LineEnd::Lf, 1,
+                  "; \xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D \xE2\x82\xAC"},
+        RoundTrip{"Utf8Bom", "\xEF\xBB\xBF.code\r\n", SourceEncoding::Utf8, LineEnd::CrLf, 1, ".code"},
+        RoundTrip{"NoBreakSpaceKept", "DB\xC2\xA0#1\n", SourceEncoding::Utf8, LineEnd::Lf, 1, "DB\xC2\xA0#1"},
+        RoundTrip{"Empty", "", SourceEncoding::Utf8, LineEnd::CrLf, 0, ""},
+        RoundTrip{"BlankLines", "\r\n\r\n", SourceEncoding::Utf8, LineEnd::CrLf, 2, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SourceText, OverlongAndSurrogateFormsAreNoUtf8) {
+    EXPECT_FALSE(is_valid_utf8("\xC0\xAF"));          // overlong "/"
+    EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));      // a surrogate
+    EXPECT_FALSE(is_valid_utf8("\xF4\x90\x80\x80"));  // past 10FFFFh
+    EXPECT_FALSE(is_valid_utf8("\xC3"));              // cut short
+    EXPECT_TRUE(is_valid_utf8("\xF0\x9F\x98\x80 \xC3\xA9"));
+}
+
+TEST(SourceText, AWindows1252FileThatGainsAForeignCharacterIsSavedAsUtf8) {
+    SourceFormat format;
+    format.encoding = SourceEncoding::Windows1252;
+    format.line_end = LineEnd::CrLf;
+    // "ação" fits the code page; the arrow does not.
+    const EncodedSource fits = encode_source("a\xC3\xA7\xC3\xA3o\n", format);
+    EXPECT_EQ(fits.bytes, "a\xE7\xE3o\r\n");
+    EXPECT_EQ(fits.format.encoding, SourceEncoding::Windows1252);
+    const EncodedSource widened = encode_source("a\xC3\xA7\xC3\xA3o \xE2\x86\x92\n", format);
+    EXPECT_EQ(widened.bytes, "a\xC3\xA7\xC3\xA3o \xE2\x86\x92\r\n");
+    EXPECT_EQ(widened.format.encoding, SourceEncoding::Utf8);
+}
+
+TEST(SourceText, MixedLineEndsAreSavedAsCrLf) {
+    const auto file = decode_source("A\r\nB\nC\r\n");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->format.line_end, LineEnd::CrLf);
+    EXPECT_EQ(file->lines, (std::vector<std::string>{"A", "B", "C"}));
+}
+
+TEST(SourceText, TheLineStoreHolds7000Lines) {
+    std::string lines;
+    for (int i = 0; i < 7000; ++i)
+        lines += "NOP\n";
+    const auto full = decode_source(lines);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->lines.size(), 7000u);
+    EXPECT_FALSE(decode_source(lines + "HLT"));  // line 7001, even without a line end
+    EXPECT_FALSE(decode_source(lines + "\n"));   // an empty line 7001
+}
+
+TEST(SourceText, BinaryJunkReadsAsWindows1252WithoutLoss) {
+    std::string junk;
+    for (int b = 0; b < 256; ++b)
+        junk.push_back(static_cast<char>(b));
+    junk += "\n";
+    const auto file = decode_source(junk);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->format.encoding, SourceEncoding::Windows1252);
+    std::string text = editor_text(*file);
+    EXPECT_EQ(encode_source(text, file->format).bytes, junk);
+}
+
+}  // namespace
+}  // namespace vexm::editor
