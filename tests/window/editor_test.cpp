@@ -1,4 +1,836 @@
+// The Editor window through its named controls and commands, on the offscreen platform: the fresh window,
+// the file commands and their dialogs, the bytes written, the unsaved-text question, recent files and
+// marks across a restart, closing, the switch between both windows, and shortcuts inside the text box.
+#include "editor/window/editor.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QToolBar>
 #include <QtTest>
-class EditorTest : public QObject { Q_OBJECT };
-QTEST_MAIN(EditorTest)
+#include <csignal>
+#include <memory>
+
+#include "app/program.h"
+#include "asm/assembler.h"
+#include "asm/writers.h"
+#include "common/file_ops.h"
+#include "common/platform.h"
+#include "common/program_values.h"
+#include "common/prompts.h"
+#include "editor/editor_rules.h"
+
+using vexm::common::FileDialogKind;
+using vexm::common::SaveAnswer;
+using vexm::common::ScriptedPrompts;
+using vexm::editorwin::Editor;
+
+namespace {
+
+const QByteArray kTemplate(".code\r\n\r\n.endcode\r\n\r\n\r\n\r\n.data\r\n\r\n.enddata");
+
+class CountingSimulator : public vexm::common::SimulatorLink {
+  public:
+    int opened = 0;
+    void open_simulator_afresh() override { ++opened; }
+};
+
+QByteArray read_bytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
+    return f.readAll();
+}
+
+void write_bytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QStringList items(QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+// The visible entries of a menu: captions, with "-" for a separator.
+QStringList entries(QMenu* menu) {
+    QStringList out;
+    for (QAction* a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    return out;
+}
+
+const char* const kSoma = R"(.code
+        LDA A
+        ADD B
+        STA C
+        HLT
+.endcode
+.data
+A:      DB #12
+B:      DB #30
+C:      DB #0
+.enddata
+)";
+
+}  // namespace
+
+class EditorTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    ScriptedPrompts prompts_;
+    CountingSimulator simulator_;
+    std::unique_ptr<Editor> editor_;
+    int program_ends_ = 0;
+
+    QString path(const QString& name) const { return dir_->filePath(name); }
+
+    std::unique_ptr<Editor> make_editor() {
+        auto e = std::make_unique<Editor>(prompts_, simulator_);
+        e->set_end_program([this] { ++program_ends_; });
+        e->show_editor();
+        return e;
+    }
+
+    template <typename T>
+    T* get(const char* name) {
+        T* w = editor_->findChild<T*>(QLatin1String(name));
+        if (!w) qFatal("no control %s", name);
+        return w;
+    }
+    QPlainTextEdit* tprog() { return get<QPlainTextEdit>("tprog"); }
+    QListWidget* l_asm() { return get<QListWidget>("l_asm"); }
+    void trigger(const char* name) { get<QAction>(name)->trigger(); }
+    bool checked(const char* name) { return get<QAction>(name)->isChecked(); }
+    QString title() { return editor_->windowTitle(); }
+    void open(const QString& file, int filter = 1) {
+        prompts_.next_file(file, filter);
+        trigger("m_abrir");
+    }
+    // Replaces the whole text as a user would (select all, type over it): a change of the text.
+    void edit_to(const QString& text) {
+        QTextCursor c(tprog()->document());
+        c.select(QTextCursor::Document);
+        c.insertText(text);
+    }
+    void type(const QString& text) {
+        tprog()->setFocus();
+        QTest::keyClicks(tprog(), text);
+    }
+
+  private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        vexm::common::set_program_dir_override(dir_->path().toStdString());
+        vexm::common::program_values() = {};
+        prompts_ = ScriptedPrompts{};
+        simulator_ = CountingSimulator{};
+        program_ends_ = 0;
+        editor_ = make_editor();
+    }
+    void cleanup() {
+        editor_.reset();
+        vexm::common::set_program_dir_override({});
+    }
+
+    // --- The fresh window ---
+
+    void fresh_window_holds_the_template_and_its_title() {
+        QCOMPARE(title(), QStringLiteral("Editor ASM v0.71b [Não Gravado]"));
+        QCOMPARE(editor_->source_text(), QStringLiteral(".code\n\n.endcode\n\n\n\n.data\n\n.enddata"));
+        QCOMPARE(tprog()->document()->firstBlock().text(), QStringLiteral(".code"));
+        QCOMPARE(tprog()->document()->lastBlock().text(), QStringLiteral(".enddata"));
+        QVERIFY(!editor_->text_changed());
+        QVERIFY(!l_asm()->isVisible());
+        QVERIFY(tprog()->isVisible());
+        QCOMPARE(tprog()->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(tprog()->palette().color(QPalette::Text), QColor(0xFF, 0xFF, 0xFF));
+        QVERIFY(tprog()->palette().color(QPalette::Base).lightness() < 60);
+        QVERIFY(QFontInfo(tprog()->font()).fixedPitch() ||
+                QFontMetrics(tprog()->font()).horizontalAdvance('i') ==
+                    QFontMetrics(tprog()->font()).horizontalAdvance('W'));
+        // Saved as it stands, the template is its bytes exactly.
+        prompts_.next_file(path("novo.asm"), 1);
+        QVERIFY(editor_->salvar());
+        QCOMPARE(read_bytes(path("novo.asm")), kTemplate);
+    }
+
+    void status_bar_has_its_panels_and_a_simple_mode() {
+        auto* bar = get<QStatusBar>("StBar1");
+        QCOMPARE(get<QLabel>("panel1")->text(), QString());
+        QCOMPARE(get<QLabel>("panel2")->text(), QStringLiteral("CAPS"));
+        QCOMPARE(get<QLabel>("panel2")->toolTip(), QStringLiteral("Caps Lock"));
+        QCOMPARE(get<QLabel>("panel3")->text(), QStringLiteral("NUM"));
+        QCOMPARE(get<QLabel>("panel3")->toolTip(), QStringLiteral("Num Lock"));
+        QCOMPARE(get<QLabel>("panel4")->text(), QStringLiteral("INS"));
+        QCOMPARE(get<QLabel>("panel4")->toolTip(), QStringLiteral("Insert"));
+        QVERIFY(bar->isVisible());
+        editor_->set_status_simple(QStringLiteral("Sucesso."));
+        QVERIFY(editor_->status_simple());
+        QVERIFY(!get<QLabel>("panel2")->isVisible());
+        QCOMPARE(editor_->status_text(), QStringLiteral("Sucesso."));
+        // Typing puts the bar back into its normal mode.
+        type(QStringLiteral("x"));
+        QVERIFY(!editor_->status_simple());
+        QVERIFY(get<QLabel>("panel2")->isVisible());
+        QCOMPARE(editor_->status_text(), QString());
+    }
+
+    void toolbar_has_twelve_buttons_in_order() {
+        auto* bar = get<QToolBar>("Toolbar1");
+        QStringList keys, tips;
+        for (QAction* a : bar->actions()) {
+            if (a->isSeparator()) continue;
+            keys << a->objectName();
+            tips << a->toolTip();
+            QVERIFY2(!a->icon().isNull(), qPrintable(a->objectName()));
+            QVERIFY(a->text().isEmpty());
+        }
+        QCOMPARE(keys, QStringList({"novo", "abrir", "salvar", "imprimir", "procurar", "subst", "recortar",
+                                    "copiar", "colar", "montar", "rodar", "download"}));
+        QCOMPARE(tips, QStringList({"Novo", "Abrir", "Salvar", "Imprimir", "Procurar", "Substituir",
+                                    "Recortar", "Copiar", "Colar", "Montar", "Rodar", "Download"}));
+        // A button runs its menu item's command.
+        get<QAction>("salvar")->trigger();
+        QCOMPARE(prompts_.asked.size(), size_t(1));
+        QCOMPARE(prompts_.asked[0].kind, ScriptedPrompts::Kind::SaveFile);
+    }
+
+    void menus_have_their_items_texts_and_shortcuts_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QKeySequence>("shortcut");
+        auto row = [](const char* name, const char* text, QKeySequence key = {}) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(text) << key;
+        };
+        row("m_simulador", "&Simulador", QKeySequence(Qt::Key_F4));
+        row("m_novo", "&Novo", QKeySequence(Qt::CTRL | Qt::Key_N));
+        row("m_abrir", "&Abrir", QKeySequence(Qt::CTRL | Qt::Key_A));
+        row("m_salvar", "&Salvar", QKeySequence(Qt::CTRL | Qt::Key_S));
+        row("m_salvarcomo", "Salvar c&omo...");
+        row("m_imprimir", "&Imprimir", QKeySequence(Qt::CTRL | Qt::Key_I));
+        row("m_sair", "S&air", QKeySequence(Qt::CTRL | Qt::Key_F4));
+        row("m_recortar", "&Recortar          Ctrl+X");
+        row("m_copiar", "&Copiar              Ctrl+C");
+        row("m_colar", "&Colar                Ctrl+V");
+        row("m_deletar", "&Deletar             Del");
+        row("m_procurar", "&Procurar", QKeySequence(Qt::CTRL | Qt::Key_P));
+        row("m_subst", "S&ubstituir", QKeySequence(Qt::CTRL | Qt::Key_U));
+        row("m_downbit", "Caminho do .&BIT");
+        row("m_downpath", "Caminho do &XSLOAD");
+        row("m_montar", "&Montar", QKeySequence(Qt::Key_F5));
+        row("m_rodar", "&Rodar", QKeySequence(Qt::SHIFT | Qt::Key_F5));
+        row("m_rdireto", "&Roda Direto");
+        row("m_rsocarrega", "&Só carrega no Simulador");
+        row("m_download", "&Download", QKeySequence(Qt::CTRL | Qt::Key_D));
+        row("m_lnormal", "&Normal");
+        row("m_lvhdl", "&VHDL");
+        row("m_hex", "&HEX");
+        row("m_sobre", "&Sobre...", QKeySequence(Qt::Key_F1));
+    }
+    void menus_have_their_items_texts_and_shortcuts() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QKeySequence, shortcut);
+        auto* a = editor_->findChild<QAction*>(name);
+        QVERIFY(a);
+        QCOMPARE(a->text(), text);
+        QCOMPARE(a->shortcut(), shortcut);
+    }
+
+    void menus_stand_in_order_with_their_separators_and_marks() {
+        QStringList titles;
+        for (QAction* a : editor_->menuBar()->actions())
+            titles << a->text();
+        QCOMPARE(titles, QStringList({"&Arquivo", "&Editar", "&Opções", "&Executar", "&Listagem", "&Ajuda"}));
+        QCOMPARE(
+            entries(get<QMenu>("m_arquivo")),
+            QStringList({"m_simulador", "-", "m_novo", "m_abrir", "m_salvar", "m_salvarcomo", "-",
+                         "m_imprimir", "-", "m_cache1", "m_cache2", "m_cache3", "m_cache4", "-", "m_sair"}));
+        QCOMPARE(entries(get<QMenu>("m_editar")), QStringList({"m_recortar", "m_copiar", "m_colar",
+                                                               "m_deletar", "-", "m_procurar", "m_subst"}));
+        QCOMPARE(entries(get<QMenu>("m_executar")),
+                 QStringList({"m_montar", "m_rodar", "-", "m_rdireto", "m_rsocarrega", "-", "m_download"}));
+        QCOMPARE(entries(get<QMenu>("m_listagem")), QStringList({"m_lnormal", "m_lvhdl", "-", "m_hex"}));
+        QVERIFY(checked("m_rsocarrega"));
+        QVERIFY(!checked("m_rdireto") && !checked("m_lnormal") && !checked("m_lvhdl") && !checked("m_hex"));
+        // No efcache.dat yet: the four entries are empty.
+        QCOMPARE(get<QAction>("m_cache1")->text(), QStringLiteral("1."));
+        QCOMPARE(get<QAction>("m_cache4")->text(), QStringLiteral("4."));
+    }
+
+    void option_marks_follow_their_rules() {
+        trigger("m_lnormal");
+        QVERIFY(checked("m_lnormal") && !checked("m_lvhdl"));
+        trigger("m_lvhdl");
+        QVERIFY(!checked("m_lnormal") && checked("m_lvhdl"));
+        trigger("m_lvhdl");  // a second click on the marked kind leaves none marked
+        QVERIFY(!checked("m_lnormal") && !checked("m_lvhdl"));
+        trigger("m_hex");
+        QVERIFY(checked("m_hex"));
+        trigger("m_hex");
+        QVERIFY(!checked("m_hex"));
+        trigger("m_rdireto");
+        QVERIFY(checked("m_rdireto") && !checked("m_rsocarrega"));
+        QVERIFY(editor_->run_directly());
+        trigger("m_rdireto");  // marking the marked one keeps it marked
+        QVERIFY(checked("m_rdireto") && !checked("m_rsocarrega"));
+        trigger("m_rsocarrega");
+        QVERIFY(!checked("m_rdireto") && checked("m_rsocarrega"));
+    }
+
+    // --- Saving ---
+
+    void salvar_right_after_start_asks_for_a_name() {
+        prompts_.next_file(path("prog"), 1);
+        trigger("m_salvar");
+        QCOMPARE(prompts_.asked.size(), size_t(1));
+        const auto& q = prompts_.asked[0];
+        QCOMPARE(q.kind, ScriptedPrompts::Kind::SaveFile);
+        QCOMPARE(q.preset, QStringLiteral("*.asm"));
+        QCOMPARE(q.filter_index, 1);
+        QCOMPARE(q.text, QStringLiteral("Arquivos ASM (*.asm)|*.asm|Todos arquivos (*.*)|*.*|"));
+        QCOMPARE(read_bytes(path("prog.asm")), kTemplate);
+        QCOMPARE(title(), QStringLiteral("Editor ASM v0.71b [%1]").arg(path("prog.asm")));
+        QCOMPARE(get<QAction>("m_cache1")->text(), QStringLiteral("1.%1").arg(path("prog.asm")));
+        // Now the file is known: the next Salvar writes it without a question.
+        type(QStringLiteral("; fim"));
+        trigger("m_salvar");
+        QCOMPARE(prompts_.asked.size(), size_t(1));
+        QVERIFY(read_bytes(path("prog.asm")).startsWith("; fim.code\r\n"));
+    }
+
+    void salvar_como_adds_asm_only_to_a_name_without_a_dot_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("prog") << "prog"
+                              << "prog.asm";
+        QTest::newRow("prog.txt") << "prog.txt"
+                                  << "prog.txt";
+        QTest::newRow("prog.bak") << "prog.bak"
+                                  << "prog.bak";
+        QTest::newRow("dotted folder") << "v1.2/prog"
+                                       << "v1.2/prog.asm";
+    }
+    void salvar_como_adds_asm_only_to_a_name_without_a_dot() {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("v1.2")));
+        prompts_.next_file(path(typed), 1);
+        trigger("m_salvarcomo");
+        QCOMPARE(read_bytes(path(written)), kTemplate);
+        QCOMPARE(editor_->current_path(), path(written));
+        QVERIFY(!editor_->save_cancelled());
+    }
+
+    void salvar_como_cancelled_or_failing_sets_save_cancelled() {
+        trigger("m_salvarcomo");  // dismissed
+        QVERIFY(editor_->save_cancelled());
+        QCOMPARE(title(), QStringLiteral("Editor ASM v0.71b [Não Gravado]"));
+        editor_ = make_editor();
+        prompts_.next_file(path("no/such/dir/prog.asm"), 1);
+        trigger("m_salvarcomo");
+        QVERIFY(editor_->save_cancelled());
+        QCOMPARE(editor_->current_path(), QStringLiteral("*.asm"));
+    }
+
+    void a_full_disk_keeps_the_old_file_intact() {
+        const QByteArray old("LDA A\r\nHLT\r\n");
+        write_bytes(path("prog.asm"), old);
+        open(path("prog.asm"));
+        edit_to(QString(200000, QLatin1Char('x')));  // far more than the limit below
+        QVERIFY(editor_->text_changed());
+
+        struct rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        struct rlimit small = saved;
+        small.rlim_cur = 16 * 1024;
+        auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+        trigger("m_salvar");  // fails, falls back to Salvar como, which is dismissed
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+
+        QCOMPARE(read_bytes(path("prog.asm")), old);
+        QVERIFY(editor_->save_cancelled());
+        QVERIFY(editor_->text_changed());  // still unsaved
+        QCOMPARE(prompts_.asked.back().kind, ScriptedPrompts::Kind::SaveFile);
+        // No temporary file is left beside it.
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList({"prog.asm"}));
+    }
+
+    void saving_keeps_the_encoding_and_line_ends_of_the_file() {
+        // Windows-1252 with LF line ends and an undefined byte: saved unchanged but for the final line end.
+        const QByteArray cp1252("; mem\xF3ria \x81\nLDA A\nHLT");
+        write_bytes(path("velho.asm"), cp1252);
+        open(path("velho.asm"));
+        QCOMPARE(l_asm()->count(), 3);
+        QCOMPARE(l_asm()->item(0)->text(), QString::fromUtf8("; memória \xC2\x81"));
+        QVERIFY(editor_->salvar());
+        QCOMPARE(read_bytes(path("velho.asm")), cp1252 + "\n");
+        // A character the code page cannot hold turns the file into UTF-8 rather than losing it.
+        QTextCursor c = tprog()->textCursor();
+        c.movePosition(QTextCursor::End);
+        c.insertText(QString::fromUtf8("; \xE2\x86\x92"));
+        tprog()->setTextCursor(c);
+        QVERIFY(editor_->salvar());
+        QCOMPARE(read_bytes(path("velho.asm")),
+                 QByteArray("; mem\xC3\xB3ria \xC2\x81\nLDA A\nHLT\n; \xE2\x86\x92"));
+        // UTF-8 with CR LF and a no-break space stays so.
+        const QByteArray utf8("DB\xC2\xA0#1 ; a\xC3\xA7\xC3\xA3o\r\n");
+        write_bytes(path("novo.asm"), utf8);
+        open(path("novo.asm"));
+        QVERIFY(editor_->salvar());
+        QCOMPARE(read_bytes(path("novo.asm")), utf8);
+    }
+
+    // --- Opening ---
+
+    void abrir_adds_asm_only_under_the_first_filter() {
+        write_bytes(path("prog.asm"), "; asm\n");
+        write_bytes(path("prog"), "; sem extensao\n");
+        open(path("prog"), 1);
+        QCOMPARE(editor_->current_path(), path("prog.asm"));
+        QCOMPARE(editor_->source_text(), QStringLiteral("; asm\n"));
+        open(path("prog"), 2);
+        QCOMPARE(editor_->current_path(), path("prog"));
+        QCOMPARE(editor_->source_text(), QStringLiteral("; sem extensao\n"));
+        QCOMPARE(prompts_.asked[1].preset, path("prog.asm"));  // the dialog opens on the current file
+        QCOMPARE(prompts_.asked[1].title, QStringLiteral("Abrir"));
+    }
+
+    void abrir_ends_every_line_and_fills_l_asm() {
+        write_bytes(path("tres.asm"), "LDA A\r\nADD B\r\nHLT");
+        open(path("tres.asm"));
+        QCOMPARE(editor_->source_text(), QStringLiteral("LDA A\nADD B\nHLT\n"));
+        QCOMPARE(items(l_asm()), QStringList({"LDA A", "ADD B", "HLT"}));
+        QCOMPARE(title(), QStringLiteral("Editor ASM v0.71b [%1]").arg(path("tres.asm")));
+        QVERIFY(!editor_->text_changed());
+        QVERIFY(editor_->salvar());
+        QCOMPARE(read_bytes(path("tres.asm")), QByteArray("LDA A\r\nADD B\r\nHLT\r\n"));
+    }
+
+    void a_file_that_cannot_be_read_changes_nothing_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("7001 lines") << "long";
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("directory") << "directory";
+    }
+    void a_file_that_cannot_be_read_changes_nothing() {
+        QFETCH(QString, kind);
+        write_bytes(path("bom.asm"), "LDA A\n");
+        open(path("bom.asm"));
+        type(QStringLiteral("; mudado "));
+        const QString text = editor_->source_text();
+
+        const QString bad = path("ruim.asm");
+        if (kind == "long") {
+            QByteArray lines;
+            for (int i = 0; i < 7001; ++i)
+                lines += "NOP\n";
+            write_bytes(bad, lines);
+        } else if (kind == "fifo") {
+            QCOMPARE(mkfifo(QFile::encodeName(bad).constData(), 0600), 0);
+        } else if (kind == "directory") {
+            QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("ruim.asm")));
+        }
+        prompts_.next_save_answer(SaveAnswer::No);
+        open(bad);
+        QCOMPARE(editor_->source_text(), text);
+        QCOMPARE(editor_->current_path(), path("bom.asm"));
+        QCOMPARE(title(), QStringLiteral("Editor ASM v0.71b [%1]").arg(path("bom.asm")));
+        QCOMPARE(get<QAction>("m_cache1")->text(), QStringLiteral("1.%1").arg(path("bom.asm")));
+        QCOMPARE(get<QAction>("m_cache2")->text(), QStringLiteral("2."));
+        QCOMPARE(items(l_asm()), QStringList({"LDA A"}));
+    }
+
+    void novo_forgets_the_file() {
+        write_bytes(path("prog.asm"), "LDA A\n");
+        open(path("prog.asm"));
+        trigger("m_novo");  // nothing changed: no question
+        QCOMPARE(prompts_.asked.size(), size_t(1));
+        QCOMPARE(title(), QStringLiteral("Editor ASM v0.71b [Não Gravado]"));
+        QCOMPARE(editor_->source_text(), QStringLiteral(".code\n\n.endcode\n\n\n\n.data\n\n.enddata"));
+        // The next Salvar asks for a name instead of writing the template over prog.asm.
+        trigger("m_salvar");
+        QCOMPARE(prompts_.asked.back().kind, ScriptedPrompts::Kind::SaveFile);
+        QCOMPARE(read_bytes(path("prog.asm")), QByteArray("LDA A\n"));
+    }
+
+    // --- Unsaved text ---
+
+    void unsaved_text_is_never_thrown_away_silently_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("name_given");  // the Save dialog that Sim opens is answered
+        QTest::addColumn<bool>("replaced");    // Novo went on
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("Sim") << "Sim" << true << true << true;
+        QTest::newRow("Sim, save cancelled") << "Sim" << false << false << false;
+        QTest::newRow("Não") << "Não" << false << true << false;
+        QTest::newRow("Cancelar") << "Cancelar" << false << false << false;
+    }
+    void unsaved_text_is_never_thrown_away_silently() {
+        QFETCH(QString, answer);
+        QFETCH(bool, name_given);
+        QFETCH(bool, replaced);
+        QFETCH(bool, saved);
+        type(QStringLiteral("; trabalho"));
+        QVERIFY(editor_->text_changed());
+        prompts_.next_save_answer(answer == "Sim"   ? SaveAnswer::Yes
+                                  : answer == "Não" ? SaveAnswer::No
+                                                    : SaveAnswer::Cancel);
+        if (name_given) prompts_.next_file(path("trabalho.asm"), 1);
+        trigger("m_novo");
+        const auto& q = prompts_.asked.front();
+        QCOMPARE(q.kind, ScriptedPrompts::Kind::SaveQuestion);
+        QCOMPARE(q.text, QStringLiteral("Salvar as alterações?"));
+        QCOMPARE(q.title, QStringLiteral("Editor ASM v0.71b"));
+        QCOMPARE(editor_->source_text().startsWith(QStringLiteral("; trabalho")), !replaced);
+        QCOMPARE(QFile::exists(path("trabalho.asm")), saved);
+        if (saved) QVERIFY(read_bytes(path("trabalho.asm")).startsWith("; trabalho.code\r\n"));
+    }
+
+    void closing_asks_too_and_cancel_keeps_the_window() {
+        type(QStringLiteral("; trabalho"));
+        prompts_.next_save_answer(SaveAnswer::Cancel);
+        QVERIFY(!editor_->close());
+        QVERIFY(editor_->isVisible());
+        QCOMPARE(program_ends_, 0);
+        QVERIFY(!QFile::exists(path("vexmsim.ini")));
+        prompts_.next_save_answer(SaveAnswer::No);
+        trigger("m_sair");
+        QCOMPARE(program_ends_, 1);
+        QVERIFY(!editor_->isVisible());
+    }
+
+    void closing_writes_settings_and_recent_files_and_ends_the_program() {
+        write_bytes(path("a.asm"), "HLT\n");
+        open(path("a.asm"));
+        trigger("m_hex");
+        trigger("m_lvhdl");
+        vexm::common::program_values().XsloadPath = "D:\\xs\\xsload.exe";
+        QVERIFY(editor_->close());
+        QCOMPARE(program_ends_, 1);
+        QCOMPARE(read_bytes(path("vexmsim.ini")),
+                 QByteArray("1\n1\n0\nD:\\xs\\xsload.exe\nc:\\viredu40.bit\n"));
+        QCOMPARE(read_bytes(path("efcache.dat")), QString("1.%1\n2.\n3.\n4.\n").arg(path("a.asm")).toUtf8());
+    }
+
+    // --- Recent files ---
+
+    void recent_files_open_without_a_dialog_and_keep_their_order() {
+        write_bytes(path("a.asm"), "; a\n");
+        write_bytes(path("b.asm"), "; b\n");
+        open(path("a.asm"));
+        open(path("b.asm"));
+        QCOMPARE(get<QAction>("m_cache1")->text(), QStringLiteral("1.%1").arg(path("b.asm")));
+        QCOMPARE(get<QAction>("m_cache2")->text(), QStringLiteral("2.%1").arg(path("a.asm")));
+        const auto asked = prompts_.asked.size();
+        trigger("m_cache2");
+        QCOMPARE(prompts_.asked.size(), asked);
+        QCOMPARE(editor_->source_text(), QStringLiteral("; a\n"));
+        QCOMPARE(editor_->filter_index(), 3);
+        QCOMPARE(get<QAction>("m_cache1")->text(), QStringLiteral("1.%1").arg(path("a.asm")));
+        QCOMPARE(get<QAction>("m_cache3")->text(), QStringLiteral("3.%1").arg(path("a.asm")));
+        // An empty entry opens the dialog with no name filled in.
+        trigger("m_cache4");
+        QCOMPARE(prompts_.asked.back().kind, ScriptedPrompts::Kind::OpenFile);
+        QCOMPARE(prompts_.asked.back().preset, QString());
+        QCOMPARE(prompts_.asked.back().filter_index, 3);
+        QCOMPARE(editor_->current_path(), path("a.asm"));
+    }
+
+    void the_first_recent_entry_puts_the_caret_at_the_start() {
+        write_bytes(path("a.asm"), "LDA A\nHLT\n");
+        open(path("a.asm"));
+        QTextCursor c = tprog()->textCursor();
+        c.movePosition(QTextCursor::End);
+        c.movePosition(QTextCursor::Start, QTextCursor::KeepAnchor);
+        tprog()->setTextCursor(c);
+        trigger("m_cache1");
+        QCOMPARE(tprog()->textCursor().position(), 0);
+        QVERIFY(!tprog()->textCursor().hasSelection());
+    }
+
+    // --- Editing ---
+
+    void edit_commands_act_on_the_text() {
+        tprog()->setPlainText(QStringLiteral("LDA A"));
+        QTextCursor c = tprog()->textCursor();
+        c.setPosition(0);
+        c.setPosition(3, QTextCursor::KeepAnchor);
+        tprog()->setTextCursor(c);
+        trigger("m_copiar");
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("LDA"));
+        trigger("m_recortar");
+        QCOMPARE(editor_->source_text(), QStringLiteral(" A"));
+        c = tprog()->textCursor();
+        c.movePosition(QTextCursor::End);
+        tprog()->setTextCursor(c);
+        trigger("m_colar");
+        QCOMPARE(editor_->source_text(), QStringLiteral(" ALDA"));
+        c.setPosition(0);
+        tprog()->setTextCursor(c);
+        trigger("m_deletar");
+        QCOMPARE(editor_->source_text(), QStringLiteral("ALDA"));
+        // Shift+Enter starts a new line as Enter does: no line separator inside a line.
+        tprog()->setFocus();
+        QTest::keyClick(tprog(), Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(tprog()->document()->blockCount(), 2);
+        QVERIFY(!editor_->source_text().contains(QChar::LineSeparator));
+    }
+
+    void menu_shortcuts_work_inside_the_text_box() {
+        QApplication::setActiveWindow(editor_.get());
+        editor_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor_.get()));
+        tprog()->setFocus();
+        QTest::keyClick(tprog(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(prompts_.asked.size(), size_t(1));
+        QCOMPARE(prompts_.asked[0].kind, ScriptedPrompts::Kind::OpenFile);
+        QVERIFY(!tprog()->textCursor().hasSelection());  // not taken as "select all"
+        QTest::keyClick(tprog(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(prompts_.asked.size(), size_t(2));
+        QCOMPARE(prompts_.asked[1].kind, ScriptedPrompts::Kind::SaveFile);
+        QTest::keyClick(tprog(), Qt::Key_F4);
+        QCOMPARE(simulator_.opened, 1);
+        // Keys that are no menu shortcut still edit the text.
+        QTest::keyClick(tprog(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClicks(tprog(), QStringLiteral("ok"));
+        QVERIFY(editor_->source_text().contains(QStringLiteral("ok")));
+    }
+
+    void resizing_follows_the_outer_size() {
+        editor_->resize(540, 400);
+        QCoreApplication::processEvents();
+        // The rule works on the outer size, frame included.
+        const QSize outer = editor_->frameGeometry().size();
+        QCOMPARE(tprog()->height(), (outer.height() * 15 - 1400 + 7) / 15);
+        QCOMPARE(l_asm()->height(), (outer.height() * 15 - 1300 + 7) / 15);
+        QCOMPARE(tprog()->width(), (outer.width() * 15 - 200 + 7) / 15);
+        QCOMPARE(tprog()->pos(), QPoint(3, 29));
+        // Never under the status bar, whatever the frame.
+        editor_->resize(540, 200);
+        QCoreApplication::processEvents();
+        QVERIFY(tprog()->geometry().bottom() < editor_->centralWidget()->height());
+    }
+
+    void imprimir_without_a_printer_returns_at_once() {
+        trigger("m_imprimir");
+        QCOMPARE(editor_->source_text(), QStringLiteral(".code\n\n.endcode\n\n\n\n.data\n\n.enddata"));
+    }
+
+    void simulador_shows_l_asm_and_opens_the_simulator() {
+        vexm::common::program_values().simulator_open_request = 1;
+        trigger("m_simulador");
+        QVERIFY(l_asm()->isVisible());
+        QCOMPARE(simulator_.opened, 1);
+        QCOMPARE(vexm::common::program_values().simulator_open_request, 0);
+        editor_->select_source_line(5);  // no such entry: skipped
+        editor_->hide_source_list();
+        QVERIFY(!l_asm()->isVisible());
+    }
+};
+
+// The whole program: both windows wired together, as vexmsim starts them.
+class ProgramTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    ScriptedPrompts prompts_;
+    int ends_ = 0;
+
+    QString path(const QString& name) const { return dir_->filePath(name); }
+
+    std::unique_ptr<vexm::app::Program> start(const QString& argument = {}) {
+        auto p = std::make_unique<vexm::app::Program>(prompts_);
+        p->editor().set_end_program([this] { ++ends_; });
+        p->start(QFile::encodeName(argument).toStdString());
+        if (p->simulator()) p->simulator()->set_end_program([this] { ++ends_; });
+        return p;
+    }
+    QString assemble(const QString& name, const char* source) {
+        const auto a = vexm::assembler::assemble(source);
+        if (a.error) qFatal("test program does not assemble");
+        vexm::common::write_file_replacing(path(name + ".vxm").toStdString(),
+                                           vexm::assembler::object_file_bytes(a));
+        vexm::common::write_file_replacing(path(name + ".sym").toStdString(),
+                                           vexm::assembler::symbol_file_text(a));
+        write_bytes(path(name + ".asm"), source);
+        return path(name + ".vxm");
+    }
+
+  private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        vexm::common::set_program_dir_override(dir_->path().toStdString());
+        vexm::common::program_values() = {};
+        prompts_ = ScriptedPrompts{};
+        ends_ = 0;
+    }
+    void cleanup() { vexm::common::set_program_dir_override({}); }
+
+    void starts_with_the_editor_in_front() {
+        auto p = start();
+        QVERIFY(p->editor().isVisible());
+        QVERIFY(p->editor().loaded());
+        QVERIFY(p->simulator() && !p->simulator()->isVisible());
+        QCOMPARE(p->editor().windowTitle(), QStringLiteral("Editor ASM v0.71b [Não Gravado]"));
+    }
+
+    void a_source_on_the_command_line_opens_in_the_editor() {
+        write_bytes(path("soma.asm"), kSoma);
+        auto p = start(path("soma.asm"));
+        QVERIFY(p->editor().isVisible());
+        QCOMPARE(p->editor().current_path(), path("soma.asm"));
+        QCOMPARE(p->editor().source_text(), QString::fromLatin1(kSoma));
+        QCOMPARE(vexm::common::program_values().simulator_open_request, 0);
+    }
+
+    void an_object_file_on_the_command_line_shows_the_simulator() {
+        const QString vxm = assemble("soma", kSoma);
+        auto p = start(vxm);
+        QVERIFY(p->simulator()->isVisible());
+        QVERIFY(!p->editor().isVisible());
+        QVERIFY(p->editor().loaded());
+        QCOMPARE(QString::fromStdString(p->simulator()->simulator().object_file_name), vxm);
+        // Closing the Simulator while the Editor is hidden ends the program.
+        p->simulator()->close();
+        QCOMPARE(ends_, 1);
+    }
+
+    void settings_and_recent_files_survive_a_restart() {
+        write_bytes(path("a.asm"), "HLT\n");
+        {
+            auto p = start();
+            prompts_.next_file(path("a.asm"), 1);
+            p->editor().abrir();
+            p->editor().listing_normal();
+            p->editor().listing_hex();
+            p->editor().set_run_directly(true);  // the start mode is not kept
+            QVERIFY(p->editor().close());
+            QCOMPARE(ends_, 1);
+        }
+        auto p = start();
+        auto* e = &p->editor();
+        QVERIFY(e->findChild<QAction*>("m_lnormal")->isChecked());
+        QVERIFY(e->findChild<QAction*>("m_hex")->isChecked());
+        QVERIFY(!e->findChild<QAction*>("m_lvhdl")->isChecked());
+        QVERIFY(!e->run_directly());
+        QCOMPARE(e->findChild<QAction*>("m_cache1")->text(), QStringLiteral("1.%1").arg(path("a.asm")));
+        // A fresh Simulator window does not read the settings again: a mark taken away stays away.
+        e->listing_hex();
+        e->simulador();
+        QVERIFY(!e->findChild<QAction*>("m_hex")->isChecked());
+    }
+
+    void editor_and_simulador_switch_between_the_windows() {
+        const QString vxm = assemble("soma", kSoma);
+        auto p = start();
+        Editor& e = p->editor();
+        auto* old = p->simulator();
+        e.simulador();
+        QVERIFY(p->simulator() != old);  // a fresh window
+        QVERIFY(p->simulator()->isVisible());
+        QVERIFY(e.isVisible());
+        // Without a hand-over the old window's shut-down hid the list again.
+        QVERIFY(!e.findChild<QListWidget*>("l_asm")->isVisible());
+
+        // Load the program in the Simulator, then "&Editor": its source opens in the Editor at once.
+        prompts_.next_answer(vxm);
+        p->simulator()->findChild<QAction*>("m_abrir")->trigger();
+        p->simulator()->findChild<QAction*>("m_editor")->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(e.isVisible());
+        QVERIFY(!p->simulator()->isVisible());
+        QCOMPARE(e.current_path(), path("soma.asm"));
+        QCOMPARE(vexm::common::program_values().simulator_open_request, 0);
+        QCOMPARE(ends_, 0);
+    }
+
+    void editor_from_the_simulator_asks_before_replacing_changed_text() {
+        const QString vxm = assemble("soma", kSoma);
+        auto p = start();
+        Editor& e = p->editor();
+        QTextCursor(e.findChild<QPlainTextEdit*>("tprog")->document())
+            .insertText(QStringLiteral("; meu trabalho"));
+        e.simulador();
+        prompts_.next_answer(vxm);
+        p->simulator()->findChild<QAction*>("m_abrir")->trigger();
+        prompts_.next_save_answer(SaveAnswer::Cancel);
+        p->simulator()->findChild<QAction*>("m_editor")->trigger();
+        QVERIFY(e.source_text().startsWith(QStringLiteral("; meu trabalho")));
+        QCOMPARE(vexm::common::program_values().simulator_open_request, 0);
+    }
+
+    void simulator_sair_asks_about_changed_text() {
+        auto p = start();
+        QTextCursor(p->editor().findChild<QPlainTextEdit*>("tprog")->document())
+            .insertText(QStringLiteral("; meu trabalho"));
+        p->editor().simulador();
+        p->simulator()->set_end_program([this] { ++ends_; });
+        prompts_.next_save_answer(SaveAnswer::Cancel);
+        p->simulator()->sair();
+        QCOMPARE(ends_, 0);
+        prompts_.next_save_answer(SaveAnswer::No);
+        p->simulator()->sair();
+        QCOMPARE(ends_, 1);
+    }
+
+    void simulador_during_a_run_replaces_the_window_safely() {
+        const QString vxm = assemble("laco", ".code\nL: STA 40H\nJMP L\n.endcode\n");
+        auto p = start();
+        Editor& e = p->editor();
+        e.simulador();
+        prompts_.next_answer(vxm);
+        auto* form = p->simulator();
+        form->findChild<QAction*>("m_abrir")->trigger();
+        int passes = 0;
+        form->set_run_pump([&] {
+            // While the first window runs, the Editor asks for a fresh one.
+            if (++passes == 3) e.simulador();
+            QCoreApplication::processEvents();  // as the real pump does
+        });
+        form->run();  // returns once its window has shut down
+        QVERIFY(passes >= 3);
+        QVERIFY(p->simulator() != form);
+        QVERIFY(p->simulator()->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    int status = 0;
+    {
+        EditorTest t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    {
+        ProgramTest t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    return status;
+}
+
 #include "editor_test.moc"
