@@ -24,6 +24,7 @@
 #include "common/file_ops.h"
 #include "common/fonts.h"
 #include "common/guarded.h"
+#include "common/menu_shortcuts.h"
 #include "common/paths.h"
 #include "common/platform.h"
 #include "common/program_values.h"
@@ -318,6 +319,12 @@ void Form1::build_menus() {
     show_recent_files();
     arquivo->addSeparator();
     action(arquivo, "m_sair", QStringLiteral("&Sair"), QKeySequence(Qt::CTRL | Qt::Key_S), &Form1::sair);
+
+    // The menus' shortcuts work wherever the focus is: Ctrl+A in a register box is "&Abrir cod. objeto",
+    // not "select all".
+    auto* shortcuts = new common::MenuShortcutsFirst(this);
+    for (QLineEdit* box : reg_boxes_) shortcuts->watch(box);
+    for (QWidget* w : std::initializer_list<QWidget*>{mem_l_, memhex_l_, g_vars_}) shortcuts->watch(w);
 
     QMenu* sta = menuBar()->addMenu(QStringLiteral("&STA"));
     sta->setObjectName(QStringLiteral("m_sta"));

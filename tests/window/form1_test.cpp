@@ -574,6 +574,22 @@ class Form1Test : public QObject {
         QCOMPARE(form_->simulator().object_file_name, std::string());
     }
 
+    void menu_shortcuts_work_wherever_the_focus_is() {
+        QApplication::setActiveWindow(form_.get());
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        auto* ac = get<QLineEdit>("ac_t");
+        ac->setFocus();
+        QTest::keyClick(ac, Qt::Key_A, Qt::ControlModifier);  // not "select all"
+        QCOMPARE(prompts_.asked.size(), size_t(1));
+        QCOMPARE(prompts_.asked[0].kind, ScriptedPrompts::Kind::OpenFile);
+        mem_l()->setFocus();
+        QTest::keyClick(mem_l(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(prompts_.asked.size(), size_t(2));
+        // Other keys still reach the box.
+        QTest::keyClicks(ac, QStringLiteral("7"));
+        QVERIFY(ac->text().contains(QLatin1Char('7')));
+    }
+
     void start_up_reads_settings_and_performs_the_hand_over() {
         form_.reset();
         vexm::common::write_file_replacing(path("vexmsim.ini").toStdString(),
