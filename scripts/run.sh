@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the toolchain and starts vexmsim with an example program loaded: the program is assembled with
-# vexmasm into a scratch directory first. The window's own files (vexmsim.ini, fcache.dat) live beside the
-# executable, in build/app.
-# Usage: bash scripts/run.sh [PROGRAM.asm | OBJECT.vxm]   (default: examples/multiplica.asm)
+# Builds the toolchain and starts vexmsim with a program open in the Editor. Without an argument the
+# program is a copy of examples/multiplica.asm in your own folder ~/vexmira (made once; a copy already
+# there is yours and is never overwritten). The program's own files (vexmsim.ini, fcache.dat, efcache.dat)
+# live beside the executable, in build/app.
+# Usage: bash scripts/run.sh [SOURCE.asm | OBJECT.vxm]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,31 +12,22 @@ bash scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXM_TESTS=OFF -DVEXM_GUI=ON > /dev/null
 cmake --build build -j2 --target vexmasm vexmsim
 
-program="${1:-examples/multiplica.asm}"
-case "$program" in
-  *.vxm)
-    object="$(cd "$(dirname "$program")" && pwd)/$(basename "$program")"
-    ;;
-  *)
-    out=$(mktemp -d)
-    name=$(basename "${program%.*}")
-    cp "$program" "$out/$name.asm"
-    build/asm/vexmasm "$out/$name.asm" "$out/$name.vxm" -L2 "$out/$name.txt" > "$out/vexmasm.log" || {
-      cat "$out/vexmasm.log"
-      exit 1
-    }
-    object="$out/$name.vxm"
-    echo "Assembled $program into $out"
-    ;;
-esac
+program="${1:-}"
+if [ -z "$program" ]; then
+  work="${VEXMIRA_WORK:-$HOME/vexmira}"
+  mkdir -p "$work"
+  [ -e "$work/multiplica.asm" ] || cp examples/multiplica.asm "$work/multiplica.asm"
+  program="$work/multiplica.asm"
+fi
+program="$(cd "$(dirname "$program")" && pwd)/$(basename "$program")"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   if command -v xvfb-run > /dev/null; then
     echo "No display: starting vexmsim on a virtual one (xvfb-run); nothing will be visible."
-    exec xvfb-run -a build/app/vexmsim "$object"
+    exec xvfb-run -a build/app/vexmsim "$program"
   fi
   echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset). Start vexmsim from a desktop session:"
-  echo "  build/app/vexmsim $object"
+  echo "  build/app/vexmsim $program"
   exit 1
 fi
-exec build/app/vexmsim "$object"
+exec build/app/vexmsim "$program"

@@ -36,6 +36,7 @@ constexpr int px(int twips) {
     return std::max(0, (twips + 7) / 15);
 }
 constexpr int kTextLeft = 45, kListLeft = 60, kTextTop = 435;
+constexpr int kDesignedFrameWidth = 8, kDesignedFrameHeight = 27;  // pixels: two borders, and a caption
 
 QString from_path(const std::string& path) {
     return QFile::decodeName(path.c_str());
@@ -672,7 +673,10 @@ void Editor::resizeEvent(QResizeEvent* event) {
 
 void Editor::apply_sizes() {
     if (isMinimized()) return;
-    const QSize outer = frameGeometry().size();
+    QSize outer = frameGeometry().size();
+    // With no window frame at all (a bare X server), count the frame the window was designed with: the
+    // rule's constants include its borders and caption.
+    if (outer == size()) outer += QSize(kDesignedFrameWidth, kDesignedFrameHeight);
     const editor::EditorSizes s = editor::resized(outer.width() * 15, outer.height() * 15);
     const QWidget* client = centralWidget();
     toolbar_->resize(client->width(), toolbar_->height());

@@ -1,0 +1,126 @@
+// The Editor window on the offscreen platform, paint included: every figure waits until the text box has
+// painted again.
+//
+//   open_7000_lines   Abrir of a 7000-line source, to the text shown (l_asm filled too)   goal: under 50 ms
+//   type_one_key      one typed character in that text, to the text shown               goal: under 5 ms
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "common/file_ops.h"
+#include "common/platform.h"
+#include "common/program_values.h"
+#include "common/prompts.h"
+#include "common/window_links.h"
+#include "editor/window/editor.h"
+
+namespace {
+
+using vexm::editorwin::Editor;
+
+class NoSimulator : public vexm::common::SimulatorLink {
+  public:
+    void open_simulator_afresh() override {}
+};
+
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// 7000 lines of a plausible program, comments with accents included.
+std::string long_source() {
+    std::string text;
+    for (int i = 0; i < 7000; ++i) {
+        text += "ROT" + std::to_string(i) + ":  LDA VALOR        ; soma número " + std::to_string(i) + "\r\n";
+    }
+    return text;
+}
+
+struct Window {
+    QTemporaryDir dir;
+    NoSimulator simulator;
+    vexm::common::ScriptedPrompts prompts;
+    std::unique_ptr<Editor> editor;
+    PaintCounter paints;
+    QString source;
+
+    Window() {
+        vexm::common::set_program_dir_override(dir.path().toStdString());
+        vexm::common::program_values() = {};
+        source = dir.filePath(QStringLiteral("longo.asm"));
+        vexm::common::write_file_replacing(source.toStdString(), long_source());
+        editor = std::make_unique<Editor>(prompts, simulator);
+        editor->set_end_program([] {});
+        editor->show_editor();
+        tprog()->viewport()->installEventFilter(&paints);
+        settle();
+    }
+    ~Window() {
+        editor.reset();
+        vexm::common::set_program_dir_override({});
+    }
+    QPlainTextEdit* tprog() { return editor->findChild<QPlainTextEdit*>(QStringLiteral("tprog")); }
+    void open() {
+        prompts.next_file(source, 1);
+        editor->abrir();
+    }
+    void settle() {
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    }
+    void wait_for_paint() {
+        const int before = paints.paints;
+        for (int i = 0; i < 1000 && paints.paints == before; ++i) QApplication::processEvents();
+        if (paints.paints == before) std::fprintf(stderr, "the text did not paint\n");
+    }
+};
+
+void open_7000_lines(benchmark::State& state) {
+    Window w;
+    for (auto _ : state) {
+        w.open();
+        w.wait_for_paint();
+    }
+    if (w.editor->source_text().count(QLatin1Char('\n')) != 7000) state.SkipWithError("not all lines shown");
+}
+BENCHMARK(open_7000_lines)->Unit(benchmark::kMillisecond);
+
+void type_one_key(benchmark::State& state) {
+    Window w;
+    w.open();
+    w.settle();
+    QPlainTextEdit* text = w.tprog();
+    text->setFocus();
+    QTextCursor c = text->textCursor();
+    c.movePosition(QTextCursor::Start);
+    c.movePosition(QTextCursor::Down, QTextCursor::MoveAnchor, 3500);  // in the middle
+    text->setTextCursor(c);
+    w.settle();
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(text, &press);
+        QApplication::sendEvent(text, &release);
+        w.wait_for_paint();
+    }
+}
+BENCHMARK(type_one_key)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
