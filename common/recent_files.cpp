@@ -1,5 +1,6 @@
 #include "common/recent_files.h"
 
+#include "common/file_ops.h"
 #include "common/text_lines.h"
 
 namespace vexm::common {
@@ -22,6 +23,18 @@ void RecentFiles::read(std::string_view file_text) {
     }
     for (std::size_t k = 0; k < captions_.size(); ++k)
         captions_[k] = read_field(lines[k]);
+}
+
+void RecentFiles::load(const std::string& path) {
+    if (const auto text = read_file_bounded(path, kMaxRecentFileBytes)) {
+        read(*text);
+    } else {
+        clear();
+    }
+}
+
+bool RecentFiles::save(const std::string& path) const {
+    return write_file_replacing(path, file_text());
 }
 
 std::string RecentFiles::file_text() const {

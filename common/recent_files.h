@@ -30,6 +30,11 @@ class RecentFiles {
     // The four captions, one per line.
     std::string file_text() const;
 
+    // `read` of the file at `path` (bounded); a file that cannot be read leaves all four entries empty.
+    void load(const std::string& path);
+    // Writes `file_text()` to `path`, replacing the file only once the new one is complete.
+    bool save(const std::string& path) const;
+
     // Puts `file` at the head unless it already stands there; the last entry drops out.
     void inserecache(std::string_view file);
 

@@ -74,11 +74,13 @@ struct Window {
         editor->abrir();
     }
     void settle() {
-        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
     }
     void wait_for_paint() {
         const int before = paints.paints;
-        for (int i = 0; i < 1000 && paints.paints == before; ++i) QApplication::processEvents();
+        for (int i = 0; i < 1000 && paints.paints == before; ++i)
+            QApplication::processEvents();
         if (paints.paints == before) std::fprintf(stderr, "the text did not paint\n");
     }
 };

@@ -14,12 +14,12 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "asm/assembler.h"
+#include "asm/writers.h"
 #include "common/file_ops.h"
 #include "common/platform.h"
 #include "common/program_values.h"
 #include "common/prompts.h"
-#include "asm/assembler.h"
-#include "asm/writers.h"
 #include "common/window_links.h"
 #include "sim/window/form1.h"
 
@@ -65,7 +65,7 @@ struct Window {
         const std::string vxm = dir.filePath("laco.vxm").toStdString();
         vexm::common::write_file_replacing(vxm, vexm::assembler::object_file_bytes(a));
         vexm::common::write_file_replacing(dir.filePath("laco.sym").toStdString(),
-                                        vexm::assembler::symbol_file_text(a));
+                                           vexm::assembler::symbol_file_text(a));
         vexm::common::program_values() = {};
         vexm::common::program_values().editor_load_request = 1;
         vexm::common::program_values().editor_object_path = vxm;

@@ -23,12 +23,17 @@
 #include "common/menu_shortcuts.h"
 #include "common/platform.h"
 #include "common/program_values.h"
+#include "common/qt_text.h"
 #include "common/save_file.h"
 #include "common/settings_file.h"
 #include "editor/editor_rules.h"
 #include "editor/window/toolbar_icons.h"
 
 namespace vexm::editorwin {
+using common::from_path;
+using common::menu_text;
+using common::to_path;
+
 namespace {
 
 // The window was designed in twips; at 96 dpi fifteen of them make a pixel.
@@ -38,18 +43,8 @@ constexpr int px(int twips) {
 constexpr int kTextLeft = 45, kListLeft = 60, kTextTop = 435;
 constexpr int kDesignedFrameWidth = 8, kDesignedFrameHeight = 27;  // pixels: two borders, and a caption
 
-QString from_path(const std::string& path) {
-    return QFile::decodeName(path.c_str());
-}
-std::string to_path(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
 QString from_utf8(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-QString menu_text(const std::string& caption) {
-    return from_path(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 // The text box shows text white on a dark ground: the colour belongs to the box, so typed, pasted and
@@ -279,13 +274,7 @@ QAction* Editor::action_named(const QString& name) const {
 
 void Editor::load_window() {
     loaded_ = true;
-    const auto text = common::read_file_bounded(common::program_file(common::kEditorRecentFileName),
-                                                common::kMaxRecentFileBytes);
-    if (text) {
-        recent_.read(*text);
-    } else {
-        recent_.clear();
-    }
+    recent_.load(common::program_file(common::kEditorRecentFileName));
     show_recent_files();
     // The board-tool paths start at their built-in defaults in the program-wide values; the settings file,
     // read before this window opens, has already replaced those it gives.
@@ -346,7 +335,7 @@ bool Editor::may_end_program() {
 }
 
 void Editor::write_recent_files() {
-    common::write_file_replacing(common::program_file(common::kEditorRecentFileName), recent_.file_text());
+    recent_.save(common::program_file(common::kEditorRecentFileName));
 }
 
 void Editor::write_settings() {

@@ -28,11 +28,16 @@
 #include "common/paths.h"
 #include "common/platform.h"
 #include "common/program_values.h"
+#include "common/qt_text.h"
 #include "common/settings_file.h"
 #include "sim/window/form2.h"
 #include "sim/window/memory_list_model.h"
 
 namespace vexm::simwin {
+using common::from_path;
+using common::menu_text;
+using common::to_path;
+
 namespace {
 
 // The window was designed in twips; at 96 dpi fifteen of them make a pixel.
@@ -66,17 +71,6 @@ class WrapButton : public QPushButton {
                    text());
     }
 };
-
-QString from_path(const std::string& path) {
-    return QFile::decodeName(path.c_str());
-}
-std::string to_path(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-QString menu_text(const std::string& caption) {
-    return QString::fromStdString(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
 
 }  // namespace
 
@@ -323,8 +317,10 @@ void Form1::build_menus() {
     // The menus' shortcuts work wherever the focus is: Ctrl+A in a register box is "&Abrir cod. objeto",
     // not "select all".
     auto* shortcuts = new common::MenuShortcutsFirst(this);
-    for (QLineEdit* box : reg_boxes_) shortcuts->watch(box);
-    for (QWidget* w : std::initializer_list<QWidget*>{mem_l_, memhex_l_, g_vars_}) shortcuts->watch(w);
+    for (QLineEdit* box : reg_boxes_)
+        shortcuts->watch(box);
+    for (QWidget* w : std::initializer_list<QWidget*>{mem_l_, memhex_l_, g_vars_})
+        shortcuts->watch(w);
 
     QMenu* sta = menuBar()->addMenu(QStringLiteral("&STA"));
     sta->setObjectName(QStringLiteral("m_sta"));
@@ -361,13 +357,7 @@ void Form1::load_window() {
         sim_.store_mark = {};
         sim_.bounds = sim::SectionBounds{0, 0, 0, 0};
 
-        const auto text = common::read_file_bounded(common::program_file(common::kSimulatorRecentFileName),
-                                                    common::kMaxRecentFileBytes);
-        if (text) {
-            recent_.read(*text);
-        } else {
-            recent_.clear();
-        }
+        recent_.load(common::program_file(common::kSimulatorRecentFileName));
         show_recent_files();
 
         sim_.stop_requested = false;
@@ -388,7 +378,7 @@ void Form1::load_window() {
 }
 
 void Form1::write_recent_files() {
-    common::write_file_replacing(common::program_file(common::kSimulatorRecentFileName), recent_.file_text());
+    recent_.save(common::program_file(common::kSimulatorRecentFileName));
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
