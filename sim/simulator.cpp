@@ -240,6 +240,16 @@ void Simulator::show_source_line() {
 }
 
 int Simulator::run(const EventPump& pump) {
+    // A Run clicked inside a Run's delay runs inside it. One Stop ends them all: the flag is cleared only
+    // when the outermost Run ends.
+    struct Depth {
+        int& depth;
+        bool& stop;
+        explicit Depth(int& d, bool& s) : depth(d), stop(s) { ++depth; }
+        ~Depth() {
+            if (--depth == 0) stop = false;
+        }
+    } depth{run_depth_, stop_requested};
     int steps = 0;
     for (int round = 0; round < kRunLimit; ++round) {
         // Read afresh every round: moving the bar during a run takes effect at once.
@@ -257,7 +267,6 @@ int Simulator::run(const EventPump& pump) {
         step();
         ++steps;
     }
-    stop_requested = false;
     return steps;
 }
 
@@ -355,6 +364,7 @@ void Simulator::edit_memory(std::string_view address_text, std::string_view data
     if (address_text.empty()) return;
     state.memory[read_hex(address_text)] = read_hex(data_text);
     atualiza_mem();
+    show_pc();  // the rebuilt lists select PC's line again, as after a step
 }
 
 void Simulator::atualiza_mem() {
@@ -409,6 +419,7 @@ LoadStatus Simulator::reload() {
     // A file that has gone since the load reloads as an empty one: the user asked for a cleared machine.
     const auto image = read_object_file(object_file_name);
     if (image) state.memory = image->memory;
+    if (display_) display_->show_variables(variables, state.memory);  // the values as memory now holds them
 
     atualiza_mem();
     reseta();

@@ -119,6 +119,7 @@ class Simulator {
 
     MemoryView view_;
     Display* display_ = nullptr;
+    int run_depth_ = 0;  // Runs in progress, one inside another's delay
 };
 
 }  // namespace vexm::sim

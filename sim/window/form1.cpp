@@ -89,6 +89,7 @@ Form1::Form1(common::EditorLink& editor, common::Prompts& prompts, Creation crea
     sim_.set_display(this);
     build_controls();
     build_menus();
+    show_registers(sim_.state);  // "00" in every box from the start, as after a reset
     if (creation == Creation::First) read_settings();
 }
 

@@ -41,10 +41,14 @@ Form2::Form2(QWidget* simulator_window) : QWidget(simulator_window, Qt::Window) 
         bold.setBold(true);
         heading->setFont(bold);
         heading->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        heading->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         auto* text = new QLabel(QString::fromUtf8(e.text), this);
+        text->setObjectName(QString::fromUtf8(e.heading));
         text->setWordWrap(true);
-        grid->addWidget(heading, row, 0);
-        grid->addWidget(text, row, 1);
+        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // Both at the top of their row, so that an explanation starts on its heading's line.
+        grid->addWidget(heading, row, 0, Qt::AlignTop);
+        grid->addWidget(text, row, 1, Qt::AlignTop);
         ++row;
     }
     auto* warning =
@@ -54,6 +58,9 @@ Form2::Form2(QWidget* simulator_window) : QWidget(simulator_window, Qt::Window) 
                    this);
     warning->setObjectName(QStringLiteral("warning"));
     warning->setWordWrap(true);
+    // Room left over goes below the entries, not between them.
+    grid->setRowStretch(row, 1);
+    grid->setRowMinimumHeight(row++, 6);
     grid->addWidget(warning, row++, 0, 1, 2);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -61,7 +68,8 @@ Form2::Form2(QWidget* simulator_window) : QWidget(simulator_window, Qt::Window) 
     ok->setDefault(true);
     grid->addWidget(ok, row, 0, 1, 2, Qt::AlignHCenter);
     grid->setColumnStretch(1, 1);
-    resize(620, sizeHint().height());
+    // As tall as the wrapped texts need at this width (the plain size hint wraps them narrower).
+    resize(620, grid->hasHeightForWidth() ? grid->totalHeightForWidth(620) : sizeHint().height());
 
     connect(ok, &QPushButton::clicked, this, [this, simulator_window] {
         close();

@@ -20,12 +20,12 @@
 #include <fstream>
 #include <memory>
 
+#include "asm/assembler.h"
+#include "asm/writers.h"
 #include "common/file_ops.h"
 #include "common/platform.h"
 #include "common/program_values.h"
 #include "common/prompts.h"
-#include "asm/assembler.h"
-#include "asm/writers.h"
 #include "common/window_links.h"
 
 using vexm::common::ScriptedPrompts;
@@ -116,7 +116,7 @@ class Form1Test : public QObject {
         const QString vxm = path(name + ".vxm");
         vexm::common::write_file_replacing(vxm.toStdString(), vexm::assembler::object_file_bytes(a));
         vexm::common::write_file_replacing(path(name + ".sym").toStdString(),
-                                        vexm::assembler::symbol_file_text(a));
+                                           vexm::assembler::symbol_file_text(a));
         return vxm;
     }
     // Raw bytes as an object file without a symbol file.
@@ -590,10 +590,74 @@ class Form1Test : public QObject {
         QVERIFY(ac->text().contains(QLatin1Char('7')));
     }
 
+    void one_stop_ends_a_run_started_inside_a_run() {
+        raw_program("zeros", {0x00});  // NOT everywhere: PC counts the steps
+        open(path("zeros.vxm"));
+        int passes = 0;
+        form_->set_run_pump([&] {
+            ++passes;
+            if (passes == 15) click("b_run");   // a second Run, inside the first one's delay
+            if (passes == 35) click("b_stop");  // one Stop
+        });
+        click("b_run");
+        QVERIFY2(passes < 100, qPrintable(QString::number(passes)));
+        QVERIFY(!form_->simulator().stop_requested);  // the next Run is not cut short
+        QCOMPARE(box("pc_t"), QString("02"));
+    }
+
+    void reseta_shows_the_variables_as_memory_holds_them() {
+        assemble("soma", kSoma);
+        open(path("soma.vxm"));
+        click("b_run");
+        auto* grid = get<QTableWidget>("g_vars");
+        QCOMPARE(cell(grid, 3, 0), QString("C"));
+        QCOMPARE(cell(grid, 3, 1), QString("2A"));
+        click("b_reset");
+        QCOMPARE(cell(grid, 3, 1), QString("00"));
+    }
+
+    void a_memory_edit_keeps_pc_selected() {
+        assemble("soma", kSoma);
+        open(path("soma.vxm"));
+        click("b_step");  // PC = 02, the second line
+        prompts_.next_answer(QString("FF"));
+        prompts_.next_answer(QString("F0"));
+        form_->edit_memory();
+        QCOMPARE(mem_l()->currentIndex().row(), 1);
+        QCOMPARE(memhex_l()->currentIndex().row(), 1);
+    }
+
+    void register_boxes_show_zero_before_any_program() {
+        for (const char* name : {"ac_t", "pc_t", "rs_t", "mar_t", "mdr_t", "ir_t"})
+            QCOMPARE(box(name), QString("00"));
+    }
+
+    void help_explanations_stand_beside_their_headings() {
+        trigger("m_geral");
+        auto* help = form_->findChild<QWidget*>("Form2");
+        QVERIFY(help);
+        QCoreApplication::processEvents();
+        int widest_heading = 0, column_gap = 0;
+        for (const char* heading :
+             {"STEP", "RUN MAX", "STA- Atualiza só o endereço", "Double Click em cima da memória:"}) {
+            QLabel* text = help->findChild<QLabel*>(QString::fromUtf8(heading));
+            QVERIFY2(text, heading);
+            QLabel* head = nullptr;
+            for (auto* l : help->findChildren<QLabel*>())
+                if (l->text() == QString::fromUtf8(heading)) head = l;
+            QVERIFY(head);
+            QCOMPARE(text->y(), head->y());
+            widest_heading = std::max(widest_heading, head->sizeHint().width());
+            column_gap = text->x() - head->x();
+        }
+        // The heading column is as wide as its longest heading, and no wider.
+        QVERIFY2(column_gap <= widest_heading + 24, qPrintable(QString::number(column_gap)));
+    }
+
     void start_up_reads_settings_and_performs_the_hand_over() {
         form_.reset();
         vexm::common::write_file_replacing(path("vexmsim.ini").toStdString(),
-                                        "0\n1\n0\nD:\\xs\\xsload.exe\nD:\\b\\viredu40.bit\n");
+                                           "0\n1\n0\nD:\\xs\\xsload.exe\nD:\\b\\viredu40.bit\n");
         const QString mult = assemble("mult", kMultiplica);
         auto& values = vexm::common::program_values();
         values.editor_load_request = 1;
