@@ -183,7 +183,9 @@ TEST_F(RunControl, ResetaReloadsTheObjectFileAndClearsTheMachine) {
     EXPECT_EQ(sim.state, MachineState{.memory = sim.state.memory});
     EXPECT_FALSE(sim.halted);
     EXPECT_FALSE(sim.stop_requested);
-    EXPECT_EQ(rec.calls, (std::vector<std::string>{"atualiza_mem", "reseta", "select_mem_line 0"}));
+    // The variables show the reloaded memory before the view is rebuilt, as after a load.
+    EXPECT_EQ(rec.calls,
+              (std::vector<std::string>{"show_variables 0", "atualiza_mem", "reseta", "select_mem_line 0"}));
     EXPECT_EQ(sim.run_max(), 4);  // a normal run again
 }
 
@@ -269,7 +271,8 @@ TEST_F(RunControl, MemoryEditWritesAByteAndRebuildsTheView) {
     sim.edit_memory("1FF", "AB");
     EXPECT_EQ(sim.state.memory[0xFF], 0xAB);
     EXPECT_EQ(sim.store_mark[0xFF], 0);
-    EXPECT_EQ(rec.calls, std::vector<std::string>{"atualiza_mem"});
+    // The rebuilt view selects PC's line again.
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{"atualiza_mem", "select_mem_line 0"}));
     EXPECT_EQ(sim.view().mem_line(sim.view().line_count() - 1), "FF  JN 00H,I");
 
     rec.calls.clear();
