@@ -9,8 +9,16 @@
 
 namespace vexm::assembler {
 
-std::vector<std::string> read_records(std::string_view bytes, std::size_t max_records) {
+std::vector<std::string> read_records(std::string_view bytes, std::size_t max_records,
+                                      std::vector<int>* source_lines) {
     std::vector<std::string> records;
+    int line = 1;
+    // Notes the line of the record just read; a record that ended at a line end moves on to the next.
+    auto note_line = [&](bool ended_line) {
+        if (!source_lines) return;
+        source_lines->push_back(line);
+        if (ended_line) ++line;
+    };
     std::size_t i = 0;
     const std::size_t n = bytes.size();
     while (i < n && records.size() < max_records) {
@@ -23,12 +31,14 @@ std::vector<std::string> read_records(std::string_view bytes, std::size_t max_re
         if (!std::memchr(from, '\r', length) && !std::memchr(from, '\0', length)) {
             records.emplace_back(from, length);
             i += length;
+            note_line(newline != nullptr);
             continue;
         }
         char record[kReadChunk];
         std::size_t count = 0;     // characters read into the record
         std::size_t text_end = 0;  // where its text ends: at the first zero byte
         bool ended_at_zero = false;
+        bool ended_line = false;
         while (i < n && count < kReadChunk - 1) {
             char c = bytes[i++];
             // A text-mode read hands CR LF over as a single line end.
@@ -36,9 +46,13 @@ std::vector<std::string> read_records(std::string_view bytes, std::size_t max_re
             if (c == '\0') ended_at_zero = true;
             record[count++] = c;
             if (!ended_at_zero) text_end = count;
-            if (c == '\n') break;
+            if (c == '\n') {
+                ended_line = true;
+                break;
+            }
         }
         records.emplace_back(record, text_end);
+        note_line(ended_line);
     }
     return records;
 }

@@ -31,6 +31,18 @@ std::string executable_dir() {
     return to_std(QDir::currentPath());
 }
 
+std::string companion_program(std::string_view name) {
+    std::string path = executable_dir();
+#ifdef Q_OS_WIN
+    path.push_back('\\');
+    path.append(name).append(".exe");
+#else
+    path.push_back('/');
+    path.append(name);
+#endif
+    return path;
+}
+
 std::string program_dir() {
     if (!override_dir().empty()) return override_dir();
     const QString home = qEnvironmentVariable("VEXMSIM_HOME");

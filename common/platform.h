@@ -15,6 +15,9 @@
 namespace vexm::common {
 
 std::string executable_dir();
+// A program that comes with this one, found beside its executable: "vexmasm" is ".../vexmasm" here and
+// "...\vexmasm.exe" on Windows.
+std::string companion_program(std::string_view name);
 std::string program_dir();
 std::string program_file(std::string_view name);
 void set_program_dir_override(std::string dir);  // empty: back to the normal rule

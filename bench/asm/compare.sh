@@ -14,7 +14,7 @@ for tool in hyperfine ca65; do
 done
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXM_BENCH=ON -DVEXM_TESTS=OFF -DVEXM_GUI=OFF > /dev/null
 cmake --build build-bench -j2 > /dev/null
-vexmasm="$PWD/build-bench/asm/vexmasm"
+vexmasm="$PWD/build-bench/bin/vexmasm"
 
 peer=../shared/bench/peer-source.py
 work=$(mktemp -d)

@@ -2,15 +2,18 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -126,6 +129,8 @@ void Editor::build_controls() {
     l_asm_->setUniformItemSizes(true);  // thousands of lines fill at once
     l_asm_->setGeometry(px(kListLeft), px(kTextTop), px(6570), px(4545));
     l_asm_->hide();
+    connect(l_asm_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { common::guarded([&] { back_to_editing(l_asm_->row(item)); }); });
 
     stbar_ = new QStatusBar(this);
     stbar_->setObjectName(QStringLiteral("StBar1"));
@@ -208,8 +213,11 @@ void Editor::build_menus() {
     action(opcoes, "m_downpath", QStringLiteral("Caminho do &XSLOAD"), {}, nullptr);
 
     QMenu* executar = add_menu("m_executar", QStringLiteral("&Executar"));
-    action(executar, "m_montar", QStringLiteral("&Montar"), QKeySequence(Qt::Key_F5), nullptr);
-    action(executar, "m_rodar", QStringLiteral("&Rodar"), QKeySequence(Qt::SHIFT | Qt::Key_F5), nullptr);
+    QAction* montar_action =
+        action(executar, "m_montar", QStringLiteral("&Montar"), QKeySequence(Qt::Key_F5), nullptr);
+    connect(montar_action, &QAction::triggered, this, [this] { common::guarded([&] { montar(); }); });
+    action(executar, "m_rodar", QStringLiteral("&Rodar"), QKeySequence(Qt::SHIFT | Qt::Key_F5),
+           &Editor::rodar);
     executar->addSeparator();
     m_rdireto_ = action(executar, "m_rdireto", QStringLiteral("&Roda Direto"), {}, nullptr);
     m_rsocarrega_ = action(executar, "m_rsocarrega", QStringLiteral("&Só carrega no Simulador"), {}, nullptr);
@@ -307,6 +315,12 @@ void Editor::show_editor() {
 }
 
 void Editor::closeEvent(QCloseEvent* event) {
+    if (assembling_) {
+        // An assembly is under way (this close arrived while it waits): close once it has ended.
+        close_when_assembled_ = true;
+        event->ignore();
+        return;
+    }
     bool go = true;
     common::guarded([&] { go = closing_ || settle_unsaved(); });
     if (!go) {
@@ -475,6 +489,16 @@ bool Editor::open_path(const QString& path) {
     return true;
 }
 
+void Editor::fill_source_list(const editor::SourceFile& file, std::string_view bytes) {
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(file.lines.size()));
+    for (const auto& line : file.lines)
+        lines << from_utf8(line);
+    l_asm_->clear();
+    l_asm_->addItems(lines);
+    record_lines_ = editor::record_source_lines(bytes);
+}
+
 bool Editor::write_source(const QString& path) {
     const QByteArray text = source_text().toUtf8();
     const auto encoded = editor::encode_source(
@@ -543,6 +567,136 @@ void Editor::deletar() {
     tprog_->setTextCursor(c);
 }
 
+// --- Assemble and run ---
+
+Editor::Assembly Editor::montar() {
+    if (assembling_) return Assembly::NotRun;  // one assembly at a time
+    save_cancelled_ = 0;
+    if (!salvar()) save_cancelled_ = 1;
+    if (save_cancelled_ == 1) return Assembly::Cancelled;
+
+    assembling_ = true;
+    std::optional<editor::Outcome> outcome;
+    common::guarded([&] { outcome = run_assembler(current_path_); });
+    assembling_ = false;
+
+    Assembly result = Assembly::NotRun;
+    if (outcome && outcome->success) {
+        set_status_simple(from_utf8(editor::kSuccessText));
+        result = Assembly::Succeeded;
+    } else if (outcome) {
+        show_error_line(editor::source_line_of_record(record_lines_, outcome->line),
+                        QString::fromStdString(outcome->message));
+        result = Assembly::Failed;
+    }
+    if (close_when_assembled_) {
+        close_when_assembled_ = false;
+        close();
+    }
+    return result;
+}
+
+std::optional<editor::Outcome> Editor::run_assembler(const QString& source) {
+    const std::string outcome_path = common::program_file(editor::kOutcomeFileName);
+    // No outcome file from before may pass for this run's.
+    if (common::file_exists(outcome_path) && !common::delete_file(outcome_path)) {
+        prompts_.message_box(this, from_utf8(editor::kOutcomeNotDeletedMessage),
+                             from_utf8(editor::kTitleBase));
+        return std::nullopt;
+    }
+
+    // Both listing kinds marked can only come from a settings file written by hand: the instruction
+    // listing wins.
+    if (m_lnormal_->isChecked() && m_lvhdl_->isChecked()) m_lvhdl_->setChecked(false);
+    const editor::ListingKind listing = m_lnormal_->isChecked() ? editor::ListingKind::Normal
+                                        : m_lvhdl_->isChecked() ? editor::ListingKind::Vhdl
+                                                                : editor::ListingKind::None;
+    QStringList args;
+    for (const std::string& a :
+         editor::assembler_arguments(to_path(source), listing, m_hex_->isChecked(), outcome_path))
+        args << from_path(a);
+
+    QProcess assembler;
+    assembler.setProgram(assembler_path_);
+    assembler.setArguments(args);
+    assembler.setStandardOutputFile(QProcess::nullDevice());
+    assembler.setStandardErrorFile(QProcess::nullDevice());
+    assembler.start();
+
+    // The list shows the source as it was just saved.
+    if (const auto bytes = common::read_file_bounded(to_path(source), editor::kMaxSourceBytes + 1)) {
+        if (const auto file = editor::decode_source(*bytes)) fill_source_list(*file, *bytes);
+    }
+
+    // Wait for the assembler to finish (it writes the outcome file before the symbol file, so the
+    // outcome alone does not say that the object and symbol files are complete), with the windows
+    // handling their events meanwhile; bounded, so a stuck assembler cannot hang the program.
+    constexpr int kWaitLimitMs = 10000;
+    QElapsedTimer waited;
+    waited.start();
+    bool started = assembler.waitForStarted(kWaitLimitMs);
+    while (started && assembler.state() != QProcess::NotRunning && waited.elapsed() < kWaitLimitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        assembler.waitForFinished(5);
+    }
+    if (assembler.state() != QProcess::NotRunning) {
+        assembler.kill();
+        assembler.waitForFinished(1000);
+        started = false;
+    }
+    const auto bytes = started && assembler.exitStatus() == QProcess::NormalExit
+                           ? common::read_file_bounded(outcome_path, editor::kMaxOutcomeBytes)
+                           : std::nullopt;
+    const auto outcome = bytes ? editor::read_outcome(*bytes) : std::nullopt;
+    if (!outcome) {
+        prompts_.message_box(this, from_utf8(editor::kCommunicationMessage), from_utf8(editor::kTitleBase));
+        return std::nullopt;
+    }
+    return outcome;
+}
+
+void Editor::show_error_line(int line, const QString& message) {
+    tprog_->setFocus();
+    move_caret_to_line(line, true);
+    set_status_simple(message);
+}
+
+void Editor::move_caret_to_line(int line, bool select_line) {
+    // As Ctrl+Home and then Down line - 1 times: past the last line the caret stays on the last one.
+    const int block = std::clamp(line - 1, 0, tprog_->document()->blockCount() - 1);
+    QTextCursor c(tprog_->document()->findBlockByNumber(block));
+    if (select_line) c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    tprog_->setTextCursor(c);
+    tprog_->ensureCursorVisible();
+}
+
+void Editor::rodar() {
+    if (assembling_) return;
+    const Assembly result = montar();
+    if (save_cancelled_ == 1) {
+        save_cancelled_ = 0;
+        return;
+    }
+    // A stale object file is never handed over: only a run that ended in "Sucesso." goes on.
+    if (result != Assembly::Succeeded) return;
+    auto& values = common::program_values();
+    values.editor_load_request = 1;
+    values.editor_object_path = editor::derived_path(to_path(current_path_), "vxm");
+    simulador();
+}
+
+void Editor::back_to_editing(int entry) {
+    l_asm_->hide();
+    const int top = std::max(0, l_asm_->indexAt(QPoint(0, 0)).row());
+    // The list's rows in view, where the window was designed for 18: moving the caret down past the
+    // list's top by that many first scrolls the text to about the region the list showed.
+    const int row_height = std::max(1, l_asm_->sizeHintForRow(0));
+    const int rows_in_view = std::max(1, l_asm_->viewport()->height() / row_height);
+    if (top > 0) move_caret_to_line(top + rows_in_view + 1, false);
+    move_caret_to_line(entry + 1, false);
+    tprog_->setFocus();
+}
+
 // --- Simulator and options ---
 
 void Editor::simulador() {
@@ -574,7 +728,9 @@ void Editor::listing_hex() {
 // --- EditorLink ---
 
 void Editor::select_source_line(int line) {
-    if (line >= 0 && line < l_asm_->count()) l_asm_->setCurrentRow(line);
+    // `line` counts the assembler's records from 0; a long source line is several records, one entry.
+    const int entry = editor::source_line_of_record(record_lines_, line + 1) - 1;
+    if (entry >= 0 && entry < l_asm_->count()) l_asm_->setCurrentRow(entry);
 }
 
 void Editor::hide_source_list() {

@@ -14,10 +14,13 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "common/prompts.h"
 #include "common/recent_files.h"
 #include "common/window_links.h"
+#include "editor/assembly.h"
 #include "editor/source_text.h"
 
 class QAction;
@@ -32,6 +35,14 @@ namespace vexm::editorwin {
 class Editor : public QMainWindow, public common::EditorLink {
   public:
     static constexpr const char* kSaveQuestion = "Salvar as alterações?";
+
+    // How a Montar ended.
+    enum class Assembly {
+        Cancelled,  // the save was cancelled or failed: nothing assembled
+        NotRun,     // the assembler could not run, or said nothing: a message box told the user
+        Failed,     // the assembler reported an error, now shown on its line
+        Succeeded,  // "Sucesso."
+    };
 
     Editor(common::Prompts& prompts, common::SimulatorLink& simulator, QWidget* parent = nullptr);
     ~Editor() override;
@@ -54,6 +65,8 @@ class Editor : public QMainWindow, public common::EditorLink {
     void colar();
     void deletar();
     void sair();
+    Assembly montar();
+    void rodar();
     void simulador();
     void open_recent(int k);
     void set_run_directly(bool directly);  // "&Roda Direto" / "&Só carrega no Simulador"
@@ -75,6 +88,11 @@ class Editor : public QMainWindow, public common::EditorLink {
     QString status_text() const;
     // The text box's text as it is saved: lines joined by "\n".
     QString source_text() const;
+    // Where vexmasm is: beside this program unless set.
+    void set_assembler_path(QString path) { assembler_path_ = std::move(path); }
+    bool assembling() const { return assembling_; }
+    // A double click on entry `entry` of `l_asm`: back to editing, the caret at the start of that line.
+    void back_to_editing(int entry);
 
     // --- EditorLink ---
     void select_source_line(int line) override;
@@ -107,6 +125,12 @@ class Editor : public QMainWindow, public common::EditorLink {
     // Reads the file and, only when all of it was read, makes it the window's file.
     bool open_path(const QString& path);
     bool write_source(const QString& path);
+    // `l_asm` from a source file's bytes, and the map from the assembler's records to its lines.
+    void fill_source_list(const editor::SourceFile& file, std::string_view bytes);
+    // The assembler's run, up to its outcome; false (after telling the user) when it did not deliver one.
+    std::optional<editor::Outcome> run_assembler(const QString& source);
+    void show_error_line(int line, const QString& message);
+    void move_caret_to_line(int line, bool select_line);
 
     common::Prompts& prompts_;
     common::SimulatorLink& simulator_;
@@ -114,6 +138,10 @@ class Editor : public QMainWindow, public common::EditorLink {
     common::RecentFiles recent_;
 
     QString current_path_;
+    QString assembler_path_;
+    std::vector<int> record_lines_;  // source line of each assembler record, for l_asm and error lines
+    bool assembling_ = false;
+    bool close_when_assembled_ = false;
     int filter_index_ = 1;
     editor::SourceFormat format_;
     int save_cancelled_ = 0;

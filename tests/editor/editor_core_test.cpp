@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "editor/assembly.h"
 #include "editor/editor_rules.h"
 #include "editor/source_text.h"
 
@@ -188,6 +189,90 @@ TEST(SourceText, BinaryJunkReadsAsWindows1252WithoutLoss) {
     EXPECT_EQ(file->format.encoding, SourceEncoding::Windows1252);
     std::string text = editor_text(*file);
     EXPECT_EQ(encode_source(text, file->format).bytes, junk);
+}
+
+}  // namespace
+}  // namespace vexm::editor
+
+// --- Running the assembler ---
+
+namespace vexm::editor {
+namespace {
+
+TEST(AssemblerArguments, TheSixCombinationsKeepDashDLastButOne) {
+    const std::string s = "/home/ana/prog.asm";
+    const std::string d = "/opt/vexm/debug.inf";
+    using V = std::vector<std::string>;
+    EXPECT_EQ(assembler_arguments(s, ListingKind::None, false, d), (V{s, "/home/ana/prog.vxm", "-D", d}));
+    EXPECT_EQ(assembler_arguments(s, ListingKind::Vhdl, false, d),
+              (V{s, "/home/ana/prog.vxm", "-L", "/home/ana/prog.txt", "-D", d}));
+    EXPECT_EQ(assembler_arguments(s, ListingKind::Normal, false, d),
+              (V{s, "/home/ana/prog.vxm", "-L2", "/home/ana/prog.txt", "-D", d}));
+    EXPECT_EQ(assembler_arguments(s, ListingKind::None, true, d),
+              (V{s, "/home/ana/prog.vxm", "-H", "/home/ana/prog.hex", "-D", d}));
+    EXPECT_EQ(assembler_arguments(s, ListingKind::Vhdl, true, d),
+              (V{s, "/home/ana/prog.vxm", "-L", "/home/ana/prog.txt", "-H", "/home/ana/prog.hex", "-D", d}));
+    EXPECT_EQ(assembler_arguments(s, ListingKind::Normal, true, d),
+              (V{s, "/home/ana/prog.vxm", "-L2", "/home/ana/prog.txt", "-H", "/home/ana/prog.hex", "-D", d}));
+}
+
+TEST(AssemblerArguments, AwkwardPathsPassIntact) {
+    struct Case {
+        const char* source;
+        const char* object;
+    };
+    const Case cases[] = {
+        {"C:\\T\\meus programas\\soma.asm", "C:\\T\\meus programas\\soma.vxm"},
+        {"/tmp/a \"b\", c/x.asm", "/tmp/a \"b\", c/x.vxm"},
+        {"/tmp/A\xC3\xA7\xC3\xA3o/p.asm", "/tmp/A\xC3\xA7\xC3\xA3o/p.vxm"},
+        {"/tmp/v1.2/prog.v2.asm", "/tmp/v1.2/prog.v2.vxm"},
+        {"C:\\p\\x.s", "C:\\p\\vxm"},  // not three letters: the last three characters go all the same
+    };
+    for (const Case& c : cases) {
+        const auto args = assembler_arguments(c.source, ListingKind::None, false, "/o/debug.inf");
+        ASSERT_EQ(args.size(), 4u);
+        EXPECT_EQ(args[0], c.source);
+        EXPECT_EQ(args[1], c.object);
+    }
+}
+
+TEST(Outcome, ReadsSuccessOrTheFailingLineAndItsMessage) {
+    const auto ok = read_outcome("-1\n");
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(ok->success);
+
+    const auto error = read_outcome("12\r\nCodigo nao cabe na mem\xF3ria.\r\n");
+    ASSERT_TRUE(error);
+    EXPECT_FALSE(error->success);
+    EXPECT_EQ(error->line, 12);
+    EXPECT_EQ(error->message, "Codigo nao cabe na mem\xC3\xB3ria.");
+
+    const auto bare = read_outcome("  5");  // no line 2
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->line, 5);
+    EXPECT_EQ(bare->message, "");
+
+    EXPECT_FALSE(read_outcome(""));
+    EXPECT_FALSE(read_outcome("\n"));
+    EXPECT_FALSE(read_outcome("Sucesso.\n"));
+    EXPECT_FALSE(read_outcome(std::string("\0\x01\x02", 3)));
+    const auto huge = read_outcome("99999999999999999999\nx\n");
+    ASSERT_TRUE(huge);
+    EXPECT_GT(huge->line, 0);
+}
+
+TEST(RecordLines, ALongLineIsSeveralRecordsOfOneSourceLine) {
+    const std::string l79(79, 'A');
+    const std::string l200(200, 'B');
+    // Line 1: 5 characters, one record. Line 2: 79 characters: the record is full before its line end,
+    // which makes a record of its own. Line 3: 200 characters: three records. Line 4: one record.
+    const std::string source = "LDA A\n" + l79 + "\n" + l200 + "\r\nHLT\n";
+    const auto lines = record_source_lines(source);
+    EXPECT_EQ(lines, (std::vector<int>{1, 2, 2, 3, 3, 3, 4}));
+    EXPECT_EQ(source_line_of_record(lines, 7), 4);
+    EXPECT_EQ(source_line_of_record(lines, 1), 1);
+    EXPECT_EQ(source_line_of_record(lines, 99), 99);  // past the map: taken as it is
+    EXPECT_EQ(record_source_lines("A\nB"), (std::vector<int>{1, 2}));
 }
 
 }  // namespace

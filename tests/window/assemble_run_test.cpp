@@ -1,0 +1,270 @@
+// Montar, Rodar and the source list that follows the program, with the real vexmasm and both windows wired
+// as vexmsim wires them, on the offscreen platform.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QtTest>
+#include <memory>
+
+#include "app/program.h"
+#include "common/platform.h"
+#include "common/program_values.h"
+#include "common/prompts.h"
+#include "editor/window/editor.h"
+#include "sim/window/form1.h"
+
+using vexm::common::ScriptedPrompts;
+using vexm::editorwin::Editor;
+
+namespace {
+
+const char* const kSoma =
+    ".code\r\n"
+    "        LDA A\r\n"
+    "        ADD B\r\n"
+    "        STA C\r\n"
+    "        HLT\r\n"
+    ".endcode\r\n"
+    ".data\r\n"
+    "A:      DB #12\r\n"
+    "B:      DB #30\r\n"
+    "C:      DB #0\r\n"
+    ".enddata\r\n";
+
+void write_bytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+}  // namespace
+
+class AssembleRunTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    ScriptedPrompts prompts_;
+    std::unique_ptr<vexm::app::Program> program_;
+
+    QString path(const QString& name) const { return dir_->filePath(name); }
+    Editor& editor() { return program_->editor(); }
+    QPlainTextEdit* tprog() { return editor().findChild<QPlainTextEdit*>("tprog"); }
+    QListWidget* l_asm() { return editor().findChild<QListWidget*>("l_asm"); }
+    void trigger(const char* name) { editor().findChild<QAction*>(name)->trigger(); }
+    // Opens `source` (written first) in the Editor.
+    void open_source(const QString& name, const QByteArray& source) {
+        write_bytes(path(name), source);
+        prompts_.next_file(path(name), 1);
+        trigger("m_abrir");
+        QCOMPARE(editor().current_path(), path(name));
+    }
+    int caret_line() { return tprog()->textCursor().block().blockNumber() + 1; }
+    QString selection() { return tprog()->textCursor().selectedText(); }
+
+  private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        vexm::common::set_program_dir_override(dir_->path().toStdString());
+        vexm::common::program_values() = {};
+        prompts_ = ScriptedPrompts{};
+        program_ = std::make_unique<vexm::app::Program>(prompts_);
+        editor().set_end_program([] {});
+        editor().set_assembler_path(QStringLiteral(VEXMASM_PATH));
+        program_->start({});
+    }
+    void cleanup() {
+        program_.reset();
+        vexm::common::set_program_dir_override({});
+    }
+
+    void montar_reports_success_and_fills_the_list() {
+        open_source("soma.asm", kSoma);
+        l_asm()->clear();
+        QTest::keyClick(tprog(), Qt::Key_End);  // an edit, saved by Montar
+        tprog()->textCursor().insertText(QStringLiteral("; fim"));
+        QCOMPARE(editor().montar(), Editor::Assembly::Succeeded);
+        QVERIFY(editor().status_simple());
+        QCOMPARE(editor().status_text(), QStringLiteral("Sucesso."));
+        QVERIFY(QFile::exists(path("soma.vxm")));
+        QVERIFY(QFile::exists(path("soma.sym")));
+        QVERIFY(QFile::exists(path("debug.inf")));  // in the program's own directory
+        QCOMPARE(l_asm()->count(), 11);
+        QCOMPARE(l_asm()->item(1)->text(), QStringLiteral("        LDA A"));
+        QVERIFY(!editor().text_changed());
+        QVERIFY(prompts_.asked.size() == 1);  // the Open dialog only: no message
+        // Typing puts the status bar back into its normal mode.
+        tprog()->textCursor().insertText(QStringLiteral(" "));
+        QVERIFY(!editor().status_simple());
+    }
+
+    void montar_writes_the_listings_the_marks_ask_for() {
+        open_source("soma.asm", kSoma);
+        trigger("m_lnormal");
+        trigger("m_hex");
+        QCOMPARE(editor().montar(), Editor::Assembly::Succeeded);
+        QVERIFY(QFile::exists(path("soma.txt")));
+        QVERIFY(QFile::exists(path("soma.hex")));
+    }
+
+    void an_error_selects_its_line_data() {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<int>("line");
+        QTest::newRow("line 1") << QByteArray("XYZ A\n.code\nHLT\n.endcode\n") << 1;
+        QTest::newRow("line 5")
+            << QByteArray(".code\nLDA A\nADD B\nHLT\nFOO\n.endcode\n.data\nA: DB #1\nB: DB #2\n.enddata\n")
+            << 5;
+        // An 80-character comment line is two records for the assembler: the error on the line below
+        // it is still shown on that line, not one further down.
+        QTest::newRow("after a long line") << (QByteArray(".code\n; ") + QByteArray(78, '-') +
+                                               "\nLDA A\nFOO\nHLT\n.endcode\n.data\nA: DB #1\n.enddata\n")
+                                           << 4;
+    }
+    void an_error_selects_its_line() {
+        QFETCH(QByteArray, source);
+        QFETCH(int, line);
+        open_source("erro.asm", source);
+        QCOMPARE(editor().montar(), Editor::Assembly::Failed);
+        QCOMPARE(caret_line(), line);
+        const QString text = tprog()->document()->findBlockByNumber(line - 1).text();
+        QCOMPARE(selection(), text);  // the whole line
+        QVERIFY(tprog()->textCursor().selectionStart() ==
+                tprog()->document()->findBlockByNumber(line - 1).position());
+        QVERIFY(editor().status_simple());
+        QCOMPARE(editor().status_text(), QStringLiteral("Instrucao invalida."));
+        // Rodar stops there: nothing is handed over.
+        auto* form = program_->simulator();
+        trigger("m_rodar");
+        QCOMPARE(program_->simulator(), form);
+    }
+
+    void a_cancelled_save_stops_montar_and_rodar() {
+        tprog()->textCursor().insertText(QStringLiteral("; novo"));  // a new text: Salvar asks for a name
+        QCOMPARE(editor().montar(), Editor::Assembly::Cancelled);
+        QVERIFY(editor().save_cancelled());
+        QVERIFY(!QFile::exists(path("debug.inf")));
+        auto* form = program_->simulator();
+        trigger("m_rodar");
+        QCOMPARE(program_->simulator(), form);
+        QVERIFY(!editor().save_cancelled());  // Rodar clears it
+        // The next Montar, whose save succeeds, assembles.
+        prompts_.next_file(path("novo"), 1);
+        QVERIFY(editor().montar() != Editor::Assembly::Cancelled);
+        QVERIFY(QFile::exists(path("novo.asm")));
+        QVERIFY(QFile::exists(path("debug.inf")));
+    }
+
+    void a_missing_assembler_is_reported_not_waited_for() {
+        open_source("soma.asm", kSoma);
+        editor().set_assembler_path(path("no-such-vexmasm"));
+        QCOMPARE(editor().montar(), Editor::Assembly::NotRun);
+        QCOMPARE(prompts_.asked.back().kind, ScriptedPrompts::Kind::MessageBox);
+        QCOMPARE(prompts_.asked.back().text,
+                 QStringLiteral("Ocorreu um problema de comunicação com vexmsim.exe."));
+        QVERIFY(!editor().status_simple());  // the status bar is not changed
+        auto* form = program_->simulator();
+        trigger("m_rodar");  // never hands over a stale object file
+        QCOMPARE(program_->simulator(), form);
+    }
+
+    void an_outcome_file_that_cannot_go_stops_montar() {
+        open_source("soma.asm", kSoma);
+        QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("debug.inf/x")));
+        QCOMPARE(editor().montar(), Editor::Assembly::NotRun);
+        QCOMPARE(prompts_.asked.back().text, QStringLiteral("Não foi possível apagar o arquivo debug.inf."));
+        QVERIFY(!QFile::exists(path("soma.vxm")));
+    }
+
+    void rodar_hands_the_program_over_data() {
+        QTest::addColumn<bool>("directly");
+        QTest::newRow("Só carrega no Simulador") << false;
+        QTest::newRow("Roda Direto") << true;
+    }
+    void rodar_hands_the_program_over() {
+        QFETCH(bool, directly);
+        open_source("soma.asm", kSoma);
+        trigger(directly ? "m_rdireto" : "m_rsocarrega");
+        auto* before = program_->simulator();
+        trigger("m_rodar");
+        auto* form = program_->simulator();
+        QVERIFY(form != before);
+        QVERIFY(form->isVisible());
+        QCOMPARE(QString::fromStdString(form->simulator().object_file_name), path("soma.vxm"));
+        QCOMPARE(form->simulator().halted, directly);
+        QCOMPARE(form->simulator().state.memory[9], std::uint8_t(directly ? 0x2A : 0));
+        QVERIFY(l_asm()->isVisible());
+        QCOMPARE(vexm::common::program_values().editor_load_request, 0);
+        if (!directly) {
+            QCOMPARE(l_asm()->currentRow(), 1);  // LDA A, the first instruction
+            form->findChild<QPushButton*>("b_step")->click();
+            QCOMPARE(l_asm()->currentRow(), 2);
+            form->findChild<QPushButton*>("b_step")->click();
+            QCOMPARE(l_asm()->currentRow(), 3);
+        }
+    }
+
+    void the_list_follows_the_line_after_a_long_one() {
+        // The second line is 100 characters (blanks after the instruction): two records for the assembler;
+        // the list still marks the lines as written.
+        const QByteArray source =
+            ".code\nNOT" + QByteArray(97, ' ') + "\nLDA A\nHLT\n.endcode\n.data\nA: DB #1\n.enddata\n";
+        open_source("longa.asm", source);
+        trigger("m_rodar");
+        QCOMPARE(editor().status_text(), QStringLiteral("Sucesso."));
+        QCOMPARE(l_asm()->count(), 8);
+        QCOMPARE(l_asm()->currentRow(), 1);  // NOT
+        program_->simulator()->findChild<QPushButton*>("b_step")->click();
+        QCOMPARE(l_asm()->currentRow(), 2);  // LDA A, not one further down
+        program_->simulator()->findChild<QPushButton*>("b_step")->click();
+        QCOMPARE(l_asm()->currentRow(), 3);  // HLT
+    }
+
+    void a_double_click_on_the_list_goes_back_to_that_line_data() {
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("entry");
+        QTest::newRow("entry 5, top 0") << 0 << 5;
+        QTest::newRow("entry 25, top 10") << 10 << 25;
+        QTest::newRow("entry 30, top 10") << 10 << 30;
+    }
+    void a_double_click_on_the_list_goes_back_to_that_line() {
+        QFETCH(int, top);
+        QFETCH(int, entry);
+        QByteArray source;
+        for (int i = 1; i <= 60; ++i)
+            source += "; linha " + QByteArray::number(i) + "\n";
+        open_source("linhas.asm", source);
+        l_asm()->show();
+        l_asm()->scrollToItem(l_asm()->item(top), QAbstractItemView::PositionAtTop);
+        QCoreApplication::processEvents();
+        QCOMPARE(l_asm()->indexAt(QPoint(0, 0)).row(), top);
+        const QRect rect = l_asm()->visualItemRect(l_asm()->item(entry));
+        if (rect.isValid() && l_asm()->viewport()->rect().contains(rect.center())) {
+            QTest::mousePress(l_asm()->viewport(), Qt::LeftButton, {}, rect.center());
+            QTest::mouseRelease(l_asm()->viewport(), Qt::LeftButton, {}, rect.center());
+            QTest::mouseDClick(l_asm()->viewport(), Qt::LeftButton, {}, rect.center());
+        } else {
+            editor().back_to_editing(entry);
+        }
+        QVERIFY(!l_asm()->isVisible());
+        QCOMPARE(caret_line(), entry + 1);
+        QCOMPARE(tprog()->textCursor().positionInBlock(), 0);
+        QVERIFY(!tprog()->textCursor().hasSelection());
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    AssembleRunTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "assemble_run_test.moc"
