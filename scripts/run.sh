@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXM_TESTS=OFF -DVEXM_GUI=ON > /dev/null
-cmake --build build -j2 --target vexmasm vexmsim
+cmake --build build -j2 --target vexmasm vexmsim vexmrun
 
 program="${1:-}"
 if [ -z "$program" ]; then

@@ -3,10 +3,14 @@
 //
 //   open_7000_lines   Abrir of a 7000-line source, to the text shown (l_asm filled too)   goal: under 50 ms
 //   type_one_key      one typed character in that text, to the text shown               goal: under 5 ms
+//   montar            F5 on a typical program, to "Sucesso." shown                      goal: under 60 ms
+//   rodar             Shift+F5, to the Simulator showing the first instruction          goal: under 150 ms
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QListView>
+#include <QStatusBar>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -16,7 +20,9 @@
 #include "common/program_values.h"
 #include "common/prompts.h"
 #include "common/window_links.h"
+#include "app/program.h"
 #include "editor/window/editor.h"
+#include "sim/window/form1.h"
 
 namespace {
 
@@ -115,6 +121,89 @@ void type_one_key(benchmark::State& state) {
     }
 }
 BENCHMARK(type_one_key)->Unit(benchmark::kMicrosecond);
+
+const char* const kMultiplica = R"(; P = X * Y
+.code
+INICIO: LDA #0
+        STA P
+        LDA Y
+        STA CONT
+LACO:   LDA CONT
+        JZ FIM
+        ADD #-1
+        STA CONT
+        LDA P
+        ADD X
+        STA P
+        JMP LACO
+FIM:    HLT
+.endcode
+.data
+X:      DB #6
+Y:      DB #7
+P:      DB #0
+CONT:   DB #0
+.enddata
+)";
+
+// Both windows as vexmsim wires them, with the example open in the Editor.
+struct WholeProgram {
+    QTemporaryDir dir;
+    vexm::common::ScriptedPrompts prompts;
+    std::unique_ptr<vexm::app::Program> program;
+    PaintCounter status_paints;
+
+    WholeProgram() {
+        vexm::common::set_program_dir_override(dir.path().toStdString());
+        vexm::common::program_values() = {};
+        const QString source = dir.filePath(QStringLiteral("multiplica.asm"));
+        vexm::common::write_file_replacing(source.toStdString(), kMultiplica);
+        program = std::make_unique<vexm::app::Program>(prompts);
+        program->editor().set_end_program([] {});
+        program->editor().set_assembler_path(QStringLiteral(VEXMASM_PATH));
+        program->start(source.toStdString());
+        program->editor().findChild<QStatusBar*>(QStringLiteral("StBar1"))->installEventFilter(&status_paints);
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    }
+    ~WholeProgram() {
+        program.reset();
+        vexm::common::set_program_dir_override({});
+    }
+};
+
+void wait_for(PaintCounter& counter, int before) {
+    for (int i = 0; i < 1000 && counter.paints == before; ++i) QApplication::processEvents();
+    if (counter.paints == before) std::fprintf(stderr, "no paint\n");
+}
+
+void montar(benchmark::State& state) {
+    WholeProgram w;
+    Editor& e = w.program->editor();
+    for (auto _ : state) {
+        e.set_status_normal();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        const int before = w.status_paints.paints;
+        if (e.montar() != Editor::Assembly::Succeeded) state.SkipWithError("no success");
+        wait_for(w.status_paints, before);
+    }
+}
+BENCHMARK(montar)->Unit(benchmark::kMillisecond);
+
+void rodar(benchmark::State& state) {
+    WholeProgram w;
+    Editor& e = w.program->editor();
+    for (auto _ : state) {
+        e.rodar();
+        auto* form = w.program->simulator();
+        PaintCounter paints;
+        QListView* mem_l = form->findChild<QListView*>(QStringLiteral("mem_l"));
+        mem_l->viewport()->installEventFilter(&paints);
+        wait_for(paints, 0);
+        if (mem_l->currentIndex().row() != 0) state.SkipWithError("first instruction not shown");
+        mem_l->viewport()->removeEventFilter(&paints);
+    }
+}
+BENCHMARK(rodar)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
