@@ -86,7 +86,8 @@ Editor::Editor(common::Prompts& prompts, common::SimulatorLink& simulator, QWidg
     : QMainWindow(parent),
       prompts_(prompts),
       simulator_(simulator),
-      end_program_([] { QCoreApplication::exit(0); }) {
+      end_program_([] { QCoreApplication::exit(0); }),
+      assembler_path_(from_path(common::companion_program("vexmasm"))) {
     setObjectName(QStringLiteral("Editor"));
     build_controls();
     build_menus();

@@ -90,6 +90,7 @@ class Editor : public QMainWindow, public common::EditorLink {
     QString source_text() const;
     // Where vexmasm is: beside this program unless set.
     void set_assembler_path(QString path) { assembler_path_ = std::move(path); }
+    const QString& assembler_path() const { return assembler_path_; }
     bool assembling() const { return assembling_; }
     // A double click on entry `entry` of `l_asm`: back to editing, the caret at the start of that line.
     void back_to_editing(int entry);

@@ -173,6 +173,11 @@ class EditorTest : public QObject {
         QCOMPARE(read_bytes(path("novo.asm")), kTemplate);
     }
 
+    void vexmasm_is_looked_for_beside_the_program() {
+        QCOMPARE(editor_->assembler_path(),
+                 QCoreApplication::applicationDirPath() + QStringLiteral("/vexmasm"));
+    }
+
     void status_bar_has_its_panels_and_a_simple_mode() {
         auto* bar = get<QStatusBar>("StBar1");
         QCOMPARE(get<QLabel>("panel1")->text(), QString());
