@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -174,6 +175,28 @@ class AssembleRunTest : public QObject {
         auto* form = program_->simulator();
         trigger("m_rodar");  // never hands over a stale object file
         QCOMPARE(program_->simulator(), form);
+    }
+
+    void while_assembling_a_second_montar_is_ignored_and_closing_waits() {
+        open_source("soma.asm", kSoma);
+        // An assembler that takes its time: the window handles events meanwhile.
+        const QString slow = path("slow-vexmasm");
+        write_bytes(slow, QByteArray("#!/bin/sh\nsleep 0.4\nexec '") + VEXMASM_PATH + "' \"$@\"\n");
+        QFile::setPermissions(slow, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        editor().set_assembler_path(slow);
+        int ends = 0;
+        editor().set_end_program([&] { ++ends; });
+        Editor::Assembly second = Editor::Assembly::Succeeded;
+        bool closed_while_assembling = false;
+        QTimer::singleShot(100, &editor(), [&] {
+            second = editor().montar();
+            closed_while_assembling = editor().close();
+        });
+        QCOMPARE(editor().montar(), Editor::Assembly::Succeeded);
+        QCOMPARE(second, Editor::Assembly::NotRun);  // ignored: one assembly at a time
+        QVERIFY(!closed_while_assembling);
+        QCOMPARE(ends, 1);  // the close came once the assembly had ended
+        QVERIFY(QFile::exists(path("vexmsim.ini")));
     }
 
     void an_outcome_file_that_cannot_go_stops_montar() {
