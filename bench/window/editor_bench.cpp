@@ -5,23 +5,26 @@
 //   type_one_key      one typed character in that text, to the text shown               goal: under 5 ms
 //   montar            F5 on a typical program, to "Sucesso." shown                      goal: under 60 ms
 //   rodar             Shift+F5, to the Simulator showing the first instruction          goal: under 150 ms
+//   replace_all_1000  Substituir todas of 1000 hits in a 7000-line source, to the text shown
+//                                                                                       goal: under 100 ms
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
-#include <QStatusBar>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "app/program.h"
 #include "common/file_ops.h"
 #include "common/platform.h"
 #include "common/program_values.h"
 #include "common/prompts.h"
 #include "common/window_links.h"
-#include "app/program.h"
 #include "editor/window/editor.h"
+#include "editor/window/text_search.h"
 #include "sim/window/form1.h"
 
 namespace {
@@ -122,6 +125,28 @@ void type_one_key(benchmark::State& state) {
 }
 BENCHMARK(type_one_key)->Unit(benchmark::kMicrosecond);
 
+void replace_all_1000(benchmark::State& state) {
+    Window w;
+    // 7000 lines, one in seven with the word VALOR on it: 1000 hits.
+    QString text;
+    for (int i = 0; i < 7000; ++i) {
+        text += i % 7 == 0 ? QStringLiteral("        LDA VALOR      ; linha %1\n").arg(i)
+                           : QStringLiteral("        ADD OUTRO      ; linha %1\n").arg(i);
+    }
+    QPlainTextEdit* tprog = w.tprog();
+    for (auto _ : state) {
+        state.PauseTiming();
+        tprog->setPlainText(text);
+        w.settle();
+        state.ResumeTiming();
+        const int n =
+            vexm::editorwin::replace_all_words(tprog, QStringLiteral("VALOR"), QStringLiteral("NOVO"), false);
+        w.wait_for_paint();
+        if (n != 1000) state.SkipWithError("not 1000 hits");
+    }
+}
+BENCHMARK(replace_all_1000)->Unit(benchmark::kMillisecond);
+
 const char* const kMultiplica = R"(; P = X * Y
 .code
 INICIO: LDA #0
@@ -162,8 +187,11 @@ struct WholeProgram {
         program->editor().set_end_program([] {});
         program->editor().set_assembler_path(QStringLiteral(VEXMASM_PATH));
         program->start(source.toStdString());
-        program->editor().findChild<QStatusBar*>(QStringLiteral("StBar1"))->installEventFilter(&status_paints);
-        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        program->editor()
+            .findChild<QStatusBar*>(QStringLiteral("StBar1"))
+            ->installEventFilter(&status_paints);
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
     }
     ~WholeProgram() {
         program.reset();
@@ -172,7 +200,8 @@ struct WholeProgram {
 };
 
 void wait_for(PaintCounter& counter, int before) {
-    for (int i = 0; i < 1000 && counter.paints == before; ++i) QApplication::processEvents();
+    for (int i = 0; i < 1000 && counter.paints == before; ++i)
+        QApplication::processEvents();
     if (counter.paints == before) std::fprintf(stderr, "no paint\n");
 }
 
@@ -181,7 +210,8 @@ void montar(benchmark::State& state) {
     Editor& e = w.program->editor();
     for (auto _ : state) {
         e.set_status_normal();
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
         const int before = w.status_paints.paints;
         if (e.montar() != Editor::Assembly::Succeeded) state.SkipWithError("no success");
         wait_for(w.status_paints, before);

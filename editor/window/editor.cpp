@@ -30,6 +30,7 @@
 #include "common/save_file.h"
 #include "common/settings_file.h"
 #include "editor/editor_rules.h"
+#include "editor/window/editor_dialogs.h"
 #include "editor/window/toolbar_icons.h"
 
 namespace vexm::editorwin {
@@ -205,9 +206,10 @@ void Editor::build_menus() {
     action(editar, "m_colar", QStringLiteral("&Colar                Ctrl+V"), {}, &Editor::colar);
     action(editar, "m_deletar", QStringLiteral("&Deletar             Del"), {}, &Editor::deletar);
     editar->addSeparator();
-    // The find and replace dialogs are their own piece of work; the items stand here with their keys.
-    action(editar, "m_procurar", QStringLiteral("&Procurar"), QKeySequence(Qt::CTRL | Qt::Key_P), nullptr);
-    action(editar, "m_subst", QStringLiteral("S&ubstituir"), QKeySequence(Qt::CTRL | Qt::Key_U), nullptr);
+    action(editar, "m_procurar", QStringLiteral("&Procurar"), QKeySequence(Qt::CTRL | Qt::Key_P),
+           &Editor::procurar);
+    action(editar, "m_subst", QStringLiteral("S&ubstituir"), QKeySequence(Qt::CTRL | Qt::Key_U),
+           &Editor::substituir);
 
     QMenu* opcoes = add_menu("m_opcoes", QStringLiteral("&Opções"));
     action(opcoes, "m_downbit", QStringLiteral("Caminho do .&BIT"), {}, nullptr);
@@ -232,7 +234,7 @@ void Editor::build_menus() {
     m_hex_ = action(listagem, "m_hex", QStringLiteral("&HEX"), {}, nullptr);
 
     QMenu* ajuda = add_menu("m_ajuda", QStringLiteral("&Ajuda"));
-    action(ajuda, "m_sobre", QStringLiteral("&Sobre..."), QKeySequence(Qt::Key_F1), nullptr);
+    action(ajuda, "m_sobre", QStringLiteral("&Sobre..."), QKeySequence(Qt::Key_F1), &Editor::sobre);
 
     // The marks are set by the commands themselves (a click must not toggle them on its own), so each
     // command decides the resulting marks explicitly.
@@ -696,6 +698,33 @@ void Editor::back_to_editing(int entry) {
     if (top > 0) move_caret_to_line(top + rows_in_view + 1, false);
     move_caret_to_line(entry + 1, false);
     tprog_->setFocus();
+}
+
+// --- Find, replace, about ---
+
+namespace {
+
+// Shows a dialog that lives while it is open: made afresh when there is none, else brought forward.
+template <typename Dialog, typename Make>
+void show_dialog(QPointer<Dialog>& dialog, Make make) {
+    if (!dialog) dialog = make();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+}  // namespace
+
+void Editor::procurar() {
+    show_dialog(form_procurar_, [this] { return new FormProcurar(this, tprog_, prompts_); });
+}
+
+void Editor::substituir() {
+    show_dialog(form_subst_, [this] { return new FormSubst(this, tprog_, prompts_); });
+}
+
+void Editor::sobre() {
+    show_dialog(form_sobre_, [this] { return new FormSobre(this); });
 }
 
 // --- Simulator and options ---

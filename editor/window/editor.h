@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <functional>
@@ -31,6 +32,10 @@ class QStatusBar;
 class QToolBar;
 
 namespace vexm::editorwin {
+
+class FormProcurar;
+class FormSobre;
+class FormSubst;
 
 class Editor : public QMainWindow, public common::EditorLink {
   public:
@@ -65,6 +70,9 @@ class Editor : public QMainWindow, public common::EditorLink {
     void colar();
     void deletar();
     void sair();
+    void procurar();    // shows form_procurar
+    void substituir();  // shows form_subst
+    void sobre();       // shows form_sobre
     Assembly montar();
     void rodar();
     void simulador();
@@ -165,6 +173,9 @@ class Editor : public QMainWindow, public common::EditorLink {
     QAction* m_lvhdl_ = nullptr;
     QAction* m_hex_ = nullptr;
     std::array<QAction*, common::RecentFiles::kCount> m_cache_{};
+    QPointer<FormProcurar> form_procurar_;
+    QPointer<FormSubst> form_subst_;
+    QPointer<FormSobre> form_sobre_;
 };
 
 }  // namespace vexm::editorwin

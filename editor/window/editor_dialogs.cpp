@@ -1,0 +1,266 @@
+#include "editor/window/editor_dialogs.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <algorithm>
+
+#include "common/guarded.h"
+#include "editor/editor_rules.h"
+#include "editor/window/text_search.h"
+
+namespace vexm::editorwin {
+namespace {
+
+// The dialogs were designed in twips; at 96 dpi fifteen of them make a pixel.
+constexpr int px(int twips) {
+    return (twips + 7) / 15;
+}
+
+template <typename W>
+W* place(W* w, const char* name, int left, int top, int width, int height) {
+    w->setObjectName(QLatin1String(name));
+    w->setGeometry(px(left), px(top), px(width), px(height));
+    return w;
+}
+
+// Where the search dialogs open on the screen.
+constexpr QPoint kDialogPlace(300, 200);
+
+// The designed places were measured for a narrower 8-point font than most systems have: a label or check
+// box whose text needs more room grows to the right, up to `right` (where the next control starts).
+void widen_to_fit(QWidget* w, int right) {
+    const int wanted = w->sizeHint().width();
+    if (wanted > w->width()) w->resize(std::min(wanted, right - w->x()), w->height());
+}
+
+// The dialogs' font: the system's, at the designed 8 points.
+void use_designed_font(QWidget* w) {
+    QFont f = w->font();
+    f.setPointSizeF(8);
+    w->setFont(f);
+}
+
+}  // namespace
+
+// --- Both search dialogs ---
+
+SearchDialog::SearchDialog(QWidget* editor, QPlainTextEdit* text, common::Prompts& prompts, const char* name,
+                           const QString& caption, QSize client)
+    : QWidget(editor, Qt::Tool), editor_(editor), text_(text), prompts_(prompts) {
+    setObjectName(QLatin1String(name));
+    setWindowTitle(caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    use_designed_font(this);
+    setFixedSize(client);
+    move(kDialogPlace);
+    // A new dialog searches from the top of the text, whatever the caret was.
+    QTextCursor top(text_->document());
+    text_->setTextCursor(top);
+}
+
+int SearchDialog::search() {
+    return find_next_word(text_, text1_->text(), check1_->isChecked());
+}
+
+void SearchDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        cancel();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SearchDialog::cancel() {
+    close();
+    show_editor();
+}
+
+void SearchDialog::show_editor() {
+    // The occurrence is selected there; the dialog stays above it and keeps the keyboard, so the next
+    // Enter searches again.
+    editor_->show();
+    editor_->raise();
+    if (isVisible()) raise();
+}
+
+// --- form_procurar ---
+
+FormProcurar::FormProcurar(QWidget* editor, QPlainTextEdit* text, common::Prompts& prompts)
+    : SearchDialog(editor, text, prompts, "form_procurar", QStringLiteral("Procurar"),
+                   QSize(px(5040), px(1200))) {
+    place(new QLabel(QStringLiteral("Procurar:"), this), "Label1", 120, 225, 765, 255);
+    text1_ = place(new QLineEdit(this), "Text1", 990, 195, 2580, 315);
+    auto* next = place(new QPushButton(QStringLiteral("Próximo"), this), "Command1", 3825, 210, 1005, 330);
+    auto* cancela = place(new QPushButton(QStringLiteral("Cancela"), this), "Command2", 3825, 630, 990, 330);
+    check1_ = place(new QCheckBox(QStringLiteral("Coincidir Maiúsculo/Minúsculo"), this), "Check1", 180, 765,
+                    2535, 285);
+    widen_to_fit(findChild<QLabel*>(QStringLiteral("Label1")), text1_->x() - 2);
+    widen_to_fit(check1_, cancela->x() - 4);
+    setTabOrder(text1_, next);
+    setTabOrder(next, cancela);
+    setTabOrder(cancela, check1_);
+    connect(next, &QPushButton::clicked, this, [this] { common::guarded([&] { proximo(); }); });
+    connect(cancela, &QPushButton::clicked, this, [this] { cancel(); });
+    // Enter in the text box is Próximo.
+    connect(text1_, &QLineEdit::returnPressed, this, [this] { common::guarded([&] { proximo(); }); });
+    text1_->setFocus();
+}
+
+void FormProcurar::proximo() {
+    if (search() == -1) {
+        prompts_.message_box(this, QStringLiteral("Palavra não encontrada."), QStringLiteral("Localizar"));
+        return;
+    }
+    show_editor();
+}
+
+// --- form_subst ---
+
+FormSubst::FormSubst(QWidget* editor, QPlainTextEdit* text, common::Prompts& prompts)
+    : SearchDialog(editor, text, prompts, "form_subst", QStringLiteral("Substituir"),
+                   QSize(px(4950), px(1695))) {
+    auto* label1 = place(new QLabel(QStringLiteral("Procurar:"), this), "Label1", 120, 180, 765, 255);
+    text1_ = place(new QLineEdit(this), "Text1", 990, 150, 2580, 315);
+    auto* label2 =
+        place(new QLabel(QStringLiteral("Substituir       por:"), this), "Label2", 90, 600, 765, 435);
+    label2->setWordWrap(true);
+    text2_ = place(new QLineEdit(this), "Text2", 990, 675, 2580, 315);
+    auto* one = place(new QPushButton(QStringLiteral("Substituir"), this), "Command1", 3825, 165, 1005, 330);
+    auto* all =
+        place(new QPushButton(QStringLiteral("Substituir todas"), this), "Command3", 3810, 615, 1005, 480);
+    auto* cancela = place(new QPushButton(QStringLiteral("Cancela"), this), "Command2", 3825, 1290, 990, 330);
+    check1_ = place(new QCheckBox(QStringLiteral("Coincidir Maiúsculo/Minúsculo"), this), "Check1", 180, 1305,
+                    2535, 285);
+    widen_to_fit(label1, text1_->x() - 2);
+    label2->resize(std::max(label2->width(), text2_->x() - 2 - label2->x()), label2->height());
+    widen_to_fit(check1_, cancela->x() - 4);
+    // "Substituir todas" is wider than its button at this font: it may wrap onto two lines, as designed.
+    if (all->fontMetrics().horizontalAdvance(all->text()) > all->width() - 6)
+        all->setText(QStringLiteral("Substituir\ntodas"));
+    setTabOrder(text1_, text2_);
+    setTabOrder(text2_, one);
+    setTabOrder(one, all);
+    setTabOrder(all, cancela);
+    setTabOrder(cancela, check1_);
+    setTabOrder(check1_, label1);
+    setTabOrder(label1, label2);
+    connect(one, &QPushButton::clicked, this, [this] { common::guarded([&] { substituir(); }); });
+    connect(all, &QPushButton::clicked, this, [this] { common::guarded([&] { substituir_todas(); }); });
+    connect(cancela, &QPushButton::clicked, this, [this] { cancel(); });
+    text1_->setFocus();
+}
+
+void FormSubst::substituir() {
+    if (search() == -1) {
+        prompts_.message_box(this, QStringLiteral("Substituição terminada."), QStringLiteral("Substituição"));
+        return;
+    }
+    show_editor();
+    // Straight into the selection: "+", "^", "%", "~", braces and parentheses arrive as typed.
+    replace_selection(text_, text2_->text());
+}
+
+void FormSubst::substituir_todas() {
+    const int n = replace_all_words(text_, text1_->text(), text2_->text(), check1_->isChecked());
+    show_editor();
+    prompts_.message_box(this, QStringLiteral("Substituição terminada (%1).").arg(n),
+                         QStringLiteral("Substituição"));
+}
+
+// --- form_sobre ---
+
+namespace {
+
+// The about box's picture: a chip with the letters "ASM", drawn here.
+class ChipIcon : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(5, 5, -5, -5);
+        p.setPen(QPen(QColor(40, 40, 48), 1.5));
+        for (int i = 0; i < 4; ++i) {
+            const qreal at = r.left() + r.width() * (i + 0.5) / 4;
+            const qreal down = r.top() + r.height() * (i + 0.5) / 4;
+            p.drawLine(QPointF(at, 0.5), QPointF(at, r.top()));
+            p.drawLine(QPointF(at, r.bottom()), QPointF(at, height() - 0.5));
+            p.drawLine(QPointF(0.5, down), QPointF(r.left(), down));
+            p.drawLine(QPointF(r.right(), down), QPointF(width() - 0.5, down));
+        }
+        p.setBrush(QColor(52, 101, 164));
+        p.drawRoundedRect(r, 3, 3);
+        QFont f = font();
+        f.setBold(true);
+        f.setPixelSize(static_cast<int>(r.height() / 3.2));
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(r, Qt::AlignCenter, QStringLiteral("ASM"));
+    }
+};
+
+}  // namespace
+
+FormSobre::FormSobre(QWidget* editor) : QWidget(editor, Qt::Tool) {
+    setObjectName(QStringLiteral("form_sobre"));
+    use_designed_font(this);
+    setWindowTitle(QStringLiteral("Sobre Editor ASM..."));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(px(5670), px(2970));
+    place(new ChipIcon(this), "picIcon", 240, 240, 540, 540);
+    auto* title = place(new QLabel(QStringLiteral("Editor ASM"), this), "lblTitle", 1050, 240, 3885, 480);
+    QFont big = title->font();
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    big.setBold(true);
+    title->setFont(big);
+    place(new QLabel(
+              QString::fromUtf8(editor::kTitleBase.data(), static_cast<qsizetype>(editor::kTitleBase.size())),
+              this),
+          "lblVersion", 1050, 855, 3885, 225);
+    auto* description =
+        place(new QLabel(QStringLiteral("Depois de rodar o programa, feche o simulador para editá-lo "
+                                        "novamente, ou de um duplo clique sobre o programa, edite-o e "
+                                        "clique em rodar outra vez."),
+                         this),
+              "lblDescription", 1050, 1275, 3885, 720);
+    description->setWordWrap(true);
+    description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* line = place(new QFrame(this), "Line1", 225, 2130, 5310, 30);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    auto* ok = place(new QPushButton(QStringLiteral("OK"), this), "cmdOK", 1950, 2325, 1605, 525);
+    ok->setDefault(true);
+    // The text takes the lines it needs at this font; what lies below moves down with it.
+    const int needed =
+        description->fontMetrics()
+            .boundingRect(QRect(0, 0, description->width(), 10000), Qt::TextWordWrap, description->text())
+            .height() +
+        2;
+    const int overflow = description->y() + needed - (line->y() - 4);
+    if (overflow > 0) {
+        description->resize(description->width(), needed);
+        line->move(line->x(), line->y() + overflow);
+        ok->move(ok->x(), ok->y() + overflow);
+        setFixedSize(width(), height() + overflow);
+    }
+    connect(ok, &QPushButton::clicked, this, [this, editor] {
+        close();
+        editor->show();
+        editor->raise();
+        editor->activateWindow();
+    });
+    ok->setFocus();
+}
+
+}  // namespace vexm::editorwin
