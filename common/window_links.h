@@ -26,6 +26,8 @@ class EditorLink {
     // Shows the Editor window (not modal); the first time, the window also runs its opening steps.
     virtual void show_editor() = 0;
     virtual bool editor_visible() const = 0;
+    // The Editor's "&Download": assemble with the HEX file and send the program to the board.
+    virtual void download() = 0;
     // Before the program ends without closing the Editor: offers to save changed text. False when the
     // user cancelled (or the save failed), so the program must go on.
     virtual bool may_end_program() = 0;
@@ -64,6 +66,7 @@ class NoEditor : public EditorLink {
     void show_editor() override {}
     bool editor_visible() const override { return false; }
     bool may_end_program() override { return true; }
+    void download() override {}
 };
 
 }  // namespace vexm::common

@@ -367,6 +367,15 @@ void Simulator::edit_memory(std::string_view address_text, std::string_view data
     show_pc();  // the rebuilt lists select PC's line again, as after a step
 }
 
+void Simulator::write_hardware_values(const std::vector<std::uint8_t>& values) {
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        const long address = static_cast<long>(bounds.data_start) + static_cast<long>(k);
+        if (address < 0 || address > 0xFF) break;
+        state.memory[static_cast<std::size_t>(address)] = values[k];
+        atualiza_end(static_cast<int>(address), values[k]);
+    }
+}
+
 void Simulator::atualiza_mem() {
     view_.atualiza_mem(state.memory, store_mark, bounds);
     if (display_) display_->atualiza_mem(view_);

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sim/display.h"
 #include "sim/machine.h"
@@ -99,6 +100,9 @@ class Simulator {
     void atualiza_end(int mar2, int mdr2);
     // Selects PC's line in the memory list and its source line in the Editor.
     void show_pc();
+    // The board's data memory read back: values[k] into the cell data_start + k (none past FFh), each
+    // shown in the byte list. Registers, flags, the decoding and the store markers stay as they are.
+    void write_hardware_values(const std::vector<std::uint8_t>& values);
 
     // --- Programs ---
     // "Abrir cod. objeto": `chosen` is the file picked in the open dialog, nullopt when the dialog was

@@ -20,6 +20,7 @@
 #include <QToolBar>
 #include <algorithm>
 
+#include "board/board_files.h"
 #include "common/file_ops.h"
 #include "common/fonts.h"
 #include "common/guarded.h"
@@ -212,8 +213,8 @@ void Editor::build_menus() {
            &Editor::substituir);
 
     QMenu* opcoes = add_menu("m_opcoes", QStringLiteral("&Opções"));
-    action(opcoes, "m_downbit", QStringLiteral("Caminho do .&BIT"), {}, nullptr);
-    action(opcoes, "m_downpath", QStringLiteral("Caminho do &XSLOAD"), {}, nullptr);
+    action(opcoes, "m_downbit", QStringLiteral("Caminho do .&BIT"), {}, &Editor::choose_bit_path);
+    action(opcoes, "m_downpath", QStringLiteral("Caminho do &XSLOAD"), {}, &Editor::choose_xsload_path);
 
     QMenu* executar = add_menu("m_executar", QStringLiteral("&Executar"));
     QAction* montar_action =
@@ -225,7 +226,8 @@ void Editor::build_menus() {
     m_rdireto_ = action(executar, "m_rdireto", QStringLiteral("&Roda Direto"), {}, nullptr);
     m_rsocarrega_ = action(executar, "m_rsocarrega", QStringLiteral("&Só carrega no Simulador"), {}, nullptr);
     executar->addSeparator();
-    action(executar, "m_download", QStringLiteral("&Download"), QKeySequence(Qt::CTRL | Qt::Key_D), nullptr);
+    action(executar, "m_download", QStringLiteral("&Download"), QKeySequence(Qt::CTRL | Qt::Key_D),
+           &Editor::download);
 
     QMenu* listagem = add_menu("m_listagem", QStringLiteral("&Listagem"));
     m_lnormal_ = action(listagem, "m_lnormal", QStringLiteral("&Normal"), {}, nullptr);
@@ -698,6 +700,78 @@ void Editor::back_to_editing(int entry) {
     if (top > 0) move_caret_to_line(top + rows_in_view + 1, false);
     move_caret_to_line(entry + 1, false);
     tprog_->setFocus();
+}
+
+// --- The board ---
+
+namespace {
+
+constexpr const char* kBitFilter = "Arquivos BIT (*.bit)|*.bit";
+#ifdef Q_OS_WIN
+constexpr const char* kXsloadFilter = "XSLOAD.EXE|XSLOAD.EXE";
+#else
+// File names here are case-sensitive, and programs carry no ".exe": the tool's name in its usual spellings.
+constexpr const char* kXsloadFilter =
+    "XSLOAD.EXE (XSLOAD.EXE xsload.exe Xsload.exe xsload XSLOAD Xsload)|XSLOAD.EXE;xsload.exe;xsload";
+#endif
+
+}  // namespace
+
+void Editor::choose_bit_path() {
+    auto& values = common::program_values();
+    const auto choice = prompts_.choose_file(this, common::FileDialogKind::Open, QStringLiteral("Abrir"),
+                                             QLatin1String(kBitFilter), from_path(values.BitPath), 1);
+    // Cancelling keeps the setting.
+    if (choice && !choice->path.isEmpty()) values.BitPath = to_path(choice->path);
+}
+
+void Editor::choose_xsload_path() {
+    auto& values = common::program_values();
+    const auto choice = prompts_.choose_file(this, common::FileDialogKind::Open, QStringLiteral("Abrir"),
+                                             QLatin1String(kXsloadFilter), from_path(values.XsloadPath), 1);
+    if (!choice || choice->path.isEmpty()) return;
+    const std::string path = to_path(choice->path);
+    // Its directory is the tool directory that load.bat sets: only the tool itself will do.
+    if (!board::is_xsload_path(path)) {
+        prompts_.message_box(this, QStringLiteral("O arquivo escolhido não é o xsload."),
+                             from_utf8(editor::kTitleBase));
+        return;
+    }
+    values.XsloadPath = path;
+}
+
+void Editor::download() {
+    if (assembling_) return;
+    const std::string load_bat = common::program_file(board::kLoadBatName);
+    if (common::file_exists(load_bat)) common::delete_file(load_bat);
+    m_hex_->setChecked(true);
+    // Only this Download's own successful assembly goes on: never a load.bat for a stale HEX file.
+    if (montar() != Assembly::Succeeded) return;
+
+    const auto& values = common::program_values();
+    const std::string source = to_path(current_path_);
+    if (!common::write_file_replacing(load_bat,
+                                      board::load_bat_text(values.XsloadPath, values.BitPath, source))) {
+        prompts_.message_box(this, QStringLiteral("Não foi possível gravar o load.bat."),
+                             from_utf8(editor::kTitleBase));
+        return;
+    }
+    // Not waited for and not watched: the board tells nothing back.
+#ifdef Q_OS_WIN
+    QProcess::startDetached(QStringLiteral("cmd.exe"), {QStringLiteral("/c"), from_path(load_bat)});
+#else
+    // No command interpreter runs load.bat here: its work is started directly, the tool directory in
+    // the tool's environment as the batch file sets it.
+    QProcess xsload;
+    xsload.setProgram(from_path(values.XsloadPath));
+    xsload.setArguments({from_path(values.BitPath), from_path(board::hex_path_of(source))});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XSTOOLS_BIN_DIR"), from_path(board::tool_directory(values.XsloadPath)));
+    xsload.setProcessEnvironment(env);
+    xsload.setStandardOutputFile(QProcess::nullDevice());
+    xsload.setStandardErrorFile(QProcess::nullDevice());
+    xsload.startDetached();
+#endif
 }
 
 // --- Find, replace, about ---

@@ -75,6 +75,9 @@ class Editor : public QMainWindow, public common::EditorLink {
     void sobre();       // shows form_sobre
     Assembly montar();
     void rodar();
+    void download() override;   // "&Download"
+    void choose_bit_path();     // "Caminho do .&BIT"
+    void choose_xsload_path();  // "Caminho do &XSLOAD"
     void simulador();
     void open_recent(int k);
     void set_run_directly(bool directly);  // "&Roda Direto" / "&Só carrega no Simulador"

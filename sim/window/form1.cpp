@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -13,14 +14,17 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTableWidget>
+#include <QThread>
 #include <algorithm>
 #include <exception>
 
+#include "board/board_files.h"
 #include "common/file_ops.h"
 #include "common/fonts.h"
 #include "common/guarded.h"
@@ -83,7 +87,16 @@ Form1::Form1(common::EditorLink& editor, common::Prompts& prompts, Creation crea
       editor_(editor),
       prompts_(prompts),
       end_program_([] { QCoreApplication::exit(0); }),
-      run_pump_(common::RunPacer{}) {
+      run_pump_(common::RunPacer{}),
+      hardware_pause_([] {
+          // About half a second, the windows handling their events throughout.
+          QElapsedTimer t;
+          t.start();
+          while (t.elapsed() < 500) {
+              QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+              QThread::msleep(10);
+          }
+      }) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromStdString(common::simulator_title({})));
     sim_.set_display(this);
@@ -259,8 +272,8 @@ void Form1::build_controls() {
         {"b_run", "Run", 2220, 4800, 1035, 435, &Form1::run},
         {"b_stop", "Stop", 3420, 4800, 975, 435, &Form1::stop},
         {"b_reset", "Reseta", 4560, 4800, 975, 435, &Form1::reset},
-        {"b_hrun", "Hardware Run", 5640, 4800, 975, 435, nullptr},
-        {"b_hreset", "Hardware Reset", 6720, 4800, 975, 435, nullptr},
+        {"b_hrun", "Hardware Run", 5640, 4800, 975, 435, &Form1::hardware_run},
+        {"b_hreset", "Hardware Reset", 6720, 4800, 975, 435, &Form1::hardware_reset},
         {"b_run2", "Run MAX", 5520, 5460, 855, 255, &Form1::run_max},
     };
     for (const ButtonPlace& b : buttons) {
@@ -618,6 +631,77 @@ void Form1::show_variables(const sim::VariableList& vars, const sim::Memory& mem
 void Form1::sta_update_all_changed(bool all) {
     m_attudo_->setChecked(all);
     m_atsoend_->setChecked(!all);
+}
+
+}  // namespace vexm::simwin
+
+namespace vexm::simwin {
+
+// --- The board ---
+
+QString Form1::runner_path() const {
+    // The program's own files directory first (a runner installed there by hand), then beside vexmsim.
+    const std::string own = common::program_file(kRunnerName);
+    if (common::file_exists(own)) return from_path(own);
+    return from_path(common::executable_dir() + "/" + kRunnerName);
+}
+
+void Form1::hardware_reset() {
+    // The Editor's Download, with the Editor in front while it runs; then this window again.
+    editor_.show_editor();
+    editor_.download();
+    show();
+    raise();
+    activateWindow();
+}
+
+void Form1::hardware_run() {
+    if (hardware_running_) return;  // one at a time: a click while it polls is ignored
+    hardware_running_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{hardware_running_};
+
+    const std::string hard_mem = common::program_file(board::kHardMemName);
+    // Only what this run writes may be read.
+    if (common::file_exists(hard_mem)) common::delete_file(hard_mem);
+    QProcess::startDetached(runner_path(), {from_path(hard_mem)});
+
+    // Six polls about half a second apart, the windows handling their events meanwhile.
+    for (int poll = 0; poll < kHardwarePolls; ++poll) {
+        if (common::file_exists(hard_mem)) {
+            read_hard_mem(hard_mem);
+            return;
+        }
+        hardware_pause_();
+    }
+    prompts_.message_box(
+        this, QStringLiteral("Download não realizado, ou vexmira entrou em loop. (feche o zudIZ40i)"),
+        QStringLiteral("Simulador"));
+}
+
+void Form1::read_hard_mem(const std::string& path) {
+    auto bytes = common::read_file_bounded(path, board::kMaxHardMemBytes);
+    if (!bytes) return;
+    // A runner may still be writing: a last number with nothing after it is complete only once the
+    // file has kept its size over a pause.
+    bool complete = bytes->empty() || bytes->back() == '\n' || bytes->back() == ',';
+    if (!complete) {
+        hardware_pause_();
+        const auto again = common::read_file_bounded(path, board::kMaxHardMemBytes);
+        if (again) {
+            complete = again->size() == bytes->size();
+            bytes = again;
+        }
+    }
+    const board::HardMem values = board::read_hard_mem(*bytes, complete);
+    if (values.bad_line != 0) {
+        prompts_.message_box(this, QStringLiteral("HARD.MEM inválido na linha %1.").arg(values.bad_line),
+                             QStringLiteral("Simulador"));
+        return;
+    }
+    sim_.write_hardware_values(values.values);
 }
 
 }  // namespace vexm::simwin

@@ -73,6 +73,15 @@ class Form1 : public QMainWindow, private sim::Display {
     void show_help();
     void edit_memory();
     void set_sta_update_all(bool all);
+    void hardware_run();
+    void hardware_reset();
+
+    // The board runner this window starts: in the program's own files directory, else beside vexmsim.
+    static constexpr const char* kRunnerName = "ZUDIZ40I.exe";
+    static constexpr int kHardwarePolls = 6;
+    QString runner_path() const;
+    // One pause between two polls for HARD.MEM (about half a second, events handled).
+    void set_hardware_pause(std::function<void()> pause) { hardware_pause_ = std::move(pause); }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -99,6 +108,7 @@ class Form1 : public QMainWindow, private sim::Display {
     void set_box(QLineEdit* box, const char* text);
     void flush_quiet_stores();
     void report_unreadable(const std::string& path);
+    void read_hard_mem(const std::string& path);
 
     common::EditorLink& editor_;
     common::Prompts& prompts_;
@@ -106,6 +116,8 @@ class Form1 : public QMainWindow, private sim::Display {
     common::RecentFiles recent_;
     std::function<void()> end_program_;
     std::function<void()> run_pump_;
+    std::function<void()> hardware_pause_;
+    bool hardware_running_ = false;
 
     QListView* mem_l_ = nullptr;
     QListView* memhex_l_ = nullptr;

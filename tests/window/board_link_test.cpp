@@ -1,0 +1,287 @@
+// The board link end to end, with the real vexmasm and the board's stand-ins (xsload and ZUDIZ40I.exe):
+// Download, Hardware Run, Hardware Reset and the two path settings, through both windows' named controls.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+#include <memory>
+
+#include "app/program.h"
+#include "asm/assembler.h"
+#include "common/platform.h"
+#include "common/program_values.h"
+#include "common/prompts.h"
+#include "editor/window/editor.h"
+#include "sim/simulator.h"
+#include "sim/window/form1.h"
+
+using vexm::common::ScriptedPrompts;
+using vexm::editorwin::Editor;
+
+namespace {
+
+// Multiplication by repeated addition: the data section ends with P = 42.
+const char* const kMultiplica =
+    ".code\n"
+    "INICIO: LDA #0\n"
+    "        STA P\n"
+    "        LDA Y\n"
+    "        STA CONT\n"
+    "LACO:   LDA CONT\n"
+    "        JZ FIM\n"
+    "        ADD #-1\n"
+    "        STA CONT\n"
+    "        LDA P\n"
+    "        ADD X\n"
+    "        STA P\n"
+    "        JMP LACO\n"
+    "FIM:    HLT\n"
+    ".endcode\n"
+    ".data\n"
+    "X:      DB #6\n"
+    "Y:      DB #7\n"
+    "P:      DB #0\n"
+    "CONT:   DB #0\n"
+    ".enddata\n";
+
+const char* const kForever = ".code\nL: JMP L\n.endcode\n.data\nA: DB #1\n.enddata\n";
+
+QByteArray read_bytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
+    return f.readAll();
+}
+
+void write_bytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// Waits (events handled) until `done` holds or a few seconds have passed.
+template <typename F>
+bool wait_until(F done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return done();
+}
+
+}  // namespace
+
+class BoardLinkTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    ScriptedPrompts prompts_;
+    std::unique_ptr<vexm::app::Program> program_;
+
+    QString path(const QString& name) const { return dir_->filePath(name); }
+    Editor& editor() { return program_->editor(); }
+    vexm::simwin::Form1* form() { return program_->simulator(); }
+    QString board_memory() const { return dir_->filePath(QStringLiteral("state/vexmira-board/memory.bin")); }
+
+    void open_source(const QString& name, const QByteArray& source) {
+        write_bytes(path(name), source);
+        prompts_.next_file(path(name), 1);
+        editor().findChild<QAction*>("m_abrir")->trigger();
+        QCOMPARE(editor().current_path(), path(name));
+    }
+    // The program in the Simulator, as Rodar hands it over.
+    void load_in_simulator() {
+        editor().findChild<QAction*>("m_rodar")->trigger();
+        QVERIFY(form()->isVisible());
+        form()->set_hardware_pause([] {
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 100)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        });
+    }
+    void install_runner() {
+        QFile::remove(path("ZUDIZ40I.exe"));
+        QVERIFY(QFile::copy(QStringLiteral(RUNNER_PATH), path("ZUDIZ40I.exe")));
+    }
+    // The data section after running `source` on the machine core, as `vexmrun --dump` shows it.
+    static std::vector<std::uint8_t> expected_data(const char* source) {
+        const auto a = vexm::assembler::assemble(source);
+        vexm::sim::Simulator sim;
+        sim.bounds = {a.marks.code_start, a.marks.code_end, a.marks.data_start, a.marks.data_end};
+        sim.state.memory = a.memory;
+        sim.atualiza_mem();
+        sim.reseta();
+        sim.run_quiet(1000000);
+        std::vector<std::uint8_t> data;
+        for (int address = a.marks.data_start; address <= a.marks.data_end; ++address)
+            data.push_back(sim.state.memory[static_cast<std::size_t>(address)]);
+        return data;
+    }
+
+  private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        qputenv("XDG_STATE_HOME", QFile::encodeName(path("state")));
+        vexm::common::set_program_dir_override(dir_->path().toStdString());
+        vexm::common::program_values() = {};
+        vexm::common::program_values().XsloadPath = XSLOAD_PATH;
+        vexm::common::program_values().BitPath = QFile::encodeName(path("viredu40.bit")).toStdString();
+        write_bytes(path("viredu40.bit"), "configuracao da placa");
+        prompts_ = ScriptedPrompts{};
+        program_ = std::make_unique<vexm::app::Program>(prompts_);
+        editor().set_end_program([] {});
+        editor().set_assembler_path(QStringLiteral(VEXMASM_PATH));
+        program_->start({});
+    }
+    void cleanup() {
+        program_.reset();
+        vexm::common::set_program_dir_override({});
+        qunsetenv("XDG_STATE_HOME");
+    }
+
+    void download_writes_load_bat_and_loads_the_board() {
+        open_source("mult.asm", kMultiplica);
+        QVERIFY(!editor().findChild<QAction*>("m_hex")->isChecked());
+        editor().findChild<QAction*>("m_download")->trigger();
+        QVERIFY(editor().findChild<QAction*>("m_hex")->isChecked());  // and it stays so
+        QCOMPARE(read_bytes(path("load.bat")), QByteArray("set XSTOOLS_BIN_DIR=") +
+                                                   QFileInfo(XSLOAD_PATH).absolutePath().toUtf8() + "\r\n" +
+                                                   XSLOAD_PATH + " \"" + path("viredu40.bit").toUtf8() +
+                                                   "\" \"" + path("mult.hex").toUtf8() + "\"\r\n");
+        QVERIFY(QFile::exists(path("mult.hex")));
+        // The download tool loads the assembled program into the board.
+        QVERIFY(wait_until([&] { return QFile::exists(board_memory()); }));
+        QTRY_COMPARE(read_bytes(board_memory()).size(), 256);
+        // The object file holds the program's bytes; the board's other cells are zero.
+        const QByteArray object = read_bytes(path("mult.vxm"));
+        QCOMPARE(read_bytes(board_memory()), object + QByteArray(256 - object.size(), '\0'));
+    }
+
+    void hardware_run_reads_the_boards_data_memory_back() {
+        open_source("mult.asm", kMultiplica);
+        load_in_simulator();
+        editor().download();
+        QVERIFY(wait_until([&] { return QFile::exists(board_memory()); }));
+        install_runner();
+        write_bytes(path("HARD.MEM"), "99,99,99,99\n");  // stale: deleted before the runner starts
+
+        auto* grid = form()->findChild<QTableWidget*>("g_vars");
+        const QString p_before = grid->item(5, 1)->text();
+        const auto registers = form()->simulator().state;
+        form()->findChild<QPushButton*>("b_hrun")->click();
+
+        const auto expected = expected_data(kMultiplica);
+        const auto& memory = form()->simulator().state.memory;
+        const int data_start = form()->simulator().bounds.data_start;
+        for (std::size_t k = 0; k < expected.size(); ++k)
+            QCOMPARE(int(memory[static_cast<std::size_t>(data_start) + k]), int(expected[k]));
+        QCOMPARE(int(memory[static_cast<std::size_t>(data_start) + 2]), 42);  // P = 6 * 7
+        // The byte list shows it; registers, flags and the variables grid are untouched.
+        auto* memhex = form()->findChild<QListView*>("memhex_l");
+        bool shown = false;
+        for (int r = 0; r < memhex->model()->rowCount(); ++r)
+            shown = shown || memhex->model()->index(r, 0).data().toString().contains(QStringLiteral("2A"));
+        QVERIFY(shown);
+        QCOMPARE(form()->simulator().state.AC, registers.AC);
+        QCOMPARE(form()->simulator().state.PC, registers.PC);
+        QCOMPARE(grid->item(5, 1)->text(), p_before);
+        QVERIFY(prompts_.asked.empty() || prompts_.asked.back().kind != ScriptedPrompts::Kind::MessageBox);
+    }
+
+    void no_answer_from_the_board_gives_the_message_data() {
+        QTest::addColumn<bool>("runner");
+        QTest::newRow("a looping program") << true;
+        QTest::newRow("no runner at all") << false;
+    }
+    void no_answer_from_the_board_gives_the_message() {
+        QFETCH(bool, runner);
+        open_source("laco.asm", kForever);
+        load_in_simulator();
+        editor().download();
+        QVERIFY(wait_until([&] { return QFile::exists(board_memory()); }));
+        if (runner) install_runner();
+        write_bytes(path("HARD.MEM"), "5\n");  // stale, and never read
+        const auto before = form()->simulator().state.memory;
+        form()->hardware_run();
+        QCOMPARE(prompts_.asked.back().kind, ScriptedPrompts::Kind::MessageBox);
+        QCOMPARE(prompts_.asked.back().text,
+                 QStringLiteral("Download não realizado, ou vexmira entrou em loop. (feche o zudIZ40i)"));
+        QVERIFY(form()->simulator().state.memory == before);
+    }
+
+    void a_bad_hard_mem_changes_nothing() {
+        open_source("mult.asm", kMultiplica);
+        load_in_simulator();
+        // A runner that answers with a value no byte can hold.
+        write_bytes(path("ZUDIZ40I.exe"), "#!/bin/sh\nprintf '10,20\\n300\\n' > \"$1\"\n");
+        QFile::setPermissions(path("ZUDIZ40I.exe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const auto before = form()->simulator().state.memory;
+        form()->hardware_run();
+        QCOMPARE(prompts_.asked.back().text, QStringLiteral("HARD.MEM inválido na linha 2."));
+        QVERIFY(form()->simulator().state.memory == before);
+    }
+
+    void a_download_that_does_not_assemble_starts_nothing() {
+        open_source("erro.asm", ".code\nFOO\n.endcode\n");
+        write_bytes(path("load.bat"), "old\r\n");
+        editor().download();
+        QVERIFY(!QFile::exists(path("load.bat")));
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(board_memory()));
+        QCOMPARE(editor().status_text(), QStringLiteral("Instrucao invalida."));
+    }
+
+    void hardware_reset_downloads_and_comes_back() {
+        open_source("mult.asm", kMultiplica);
+        load_in_simulator();
+        QVERIFY(!QFile::exists(path("load.bat")));
+        form()->findChild<QPushButton*>("b_hreset")->click();
+        QVERIFY(QFile::exists(path("load.bat")));
+        QVERIFY(form()->isVisible());
+        QVERIFY(editor().isVisible());
+        QVERIFY(wait_until([&] { return QFile::exists(board_memory()); }));
+    }
+
+    void path_settings_take_only_fitting_files() {
+        auto& values = vexm::common::program_values();
+        const std::string xsload_before = values.XsloadPath;
+        prompts_.next_file(QStringLiteral("/usr/bin/notepad.exe"), 1);
+        editor().findChild<QAction*>("m_downpath")->trigger();
+        QCOMPARE(prompts_.asked.back().text, QStringLiteral("O arquivo escolhido não é o xsload."));
+        QCOMPARE(values.XsloadPath, xsload_before);
+        editor().findChild<QAction*>("m_downpath")->trigger();  // cancelled: kept
+        QCOMPARE(values.XsloadPath, xsload_before);
+        prompts_.next_file(QStringLiteral("D:\\tools\\XSLOAD.EXE"), 1);
+        editor().findChild<QAction*>("m_downpath")->trigger();
+        QCOMPARE(values.XsloadPath, std::string("D:\\tools\\XSLOAD.EXE"));
+
+        prompts_.next_file(QStringLiteral("/home/ana/placa.bit"), 1);
+        editor().findChild<QAction*>("m_downbit")->trigger();
+        QCOMPARE(prompts_.asked.back().text, QStringLiteral("Arquivos BIT (*.bit)|*.bit"));
+        QCOMPARE(values.BitPath, std::string("/home/ana/placa.bit"));
+        // Both settings are kept in vexmsim.ini when the Editor closes.
+        QVERIFY(editor().close());
+        const QList<QByteArray> lines = read_bytes(path("vexmsim.ini")).split('\n');
+        QCOMPARE(lines.value(3), QByteArray("D:\\tools\\XSLOAD.EXE"));
+        QCOMPARE(lines.value(4), QByteArray("/home/ana/placa.bit"));
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    BoardLinkTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "board_link_test.moc"
