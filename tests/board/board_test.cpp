@@ -81,6 +81,18 @@ TEST(HardMem, WrittenTextReadsBack) {
     EXPECT_EQ(read_hard_mem(text, false).values, values);
 }
 
+TEST(HardMem, TenAndTwentyAt80h) {
+    sim::Simulator sim;
+    sim.bounds.data_start = 0x80;
+    sim.state.PC = 0x05;
+    sim.state.Z = 1;
+    sim.write_hardware_values(read_hard_mem("10,20\n", false).values);
+    EXPECT_EQ(sim.state.memory[0x80], 0x0A);
+    EXPECT_EQ(sim.state.memory[0x81], 0x14);
+    EXPECT_EQ(sim.state.PC, 0x05);
+    EXPECT_EQ(sim.state.Z, 1);
+}
+
 TEST(HardMem, ValuesGoFromTheDataSectionOnAndNeverPastTheLastCell) {
     sim::Simulator sim;
     sim.bounds.data_start = 0xFE;
