@@ -5,6 +5,7 @@
 // VEXMSIM_PROGRAM may name the file instead of the command line.
 #include <QApplication>
 #include <QFile>
+#include <QTimer>
 
 #include "app/program.h"
 #include "common/prompts.h"
@@ -22,5 +23,8 @@ int main(int argc, char* argv[]) {
     vexm::common::QtPrompts prompts;
     vexm::app::Program program(prompts);
     program.start(argument);
+    // For tests of an installed copy: start, then close the Editor at once, as a user would.
+    if (qEnvironmentVariableIsSet("VEXMSIM_QUIT_AFTER_START"))
+        QTimer::singleShot(0, &program.editor(), [&program] { program.editor().close(); });
     return QApplication::exec();
 }

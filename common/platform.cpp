@@ -19,11 +19,6 @@ std::string to_std(const QString& s) {
     return QFile::encodeName(s).toStdString();
 }
 
-bool writable_dir(const QString& dir) {
-    const QFileInfo info(dir);
-    return info.isDir() && info.isWritable();
-}
-
 }  // namespace
 
 std::string executable_dir() {
@@ -43,15 +38,24 @@ std::string companion_program(std::string_view name) {
     return path;
 }
 
+bool is_portable_copy(const std::string& dir) {
+    const QString d = QFile::decodeName(dir.c_str());
+    return QFileInfo::exists(d + QLatin1Char('/') + QLatin1String(kPortableMarker)) ||
+           QFileInfo::exists(d + QStringLiteral("/vexmsim.ini"));
+}
+
 std::string program_dir() {
     if (!override_dir().empty()) return override_dir();
     const QString home = qEnvironmentVariable("VEXMSIM_HOME");
     if (!home.isEmpty()) return to_std(home);
-    const QString exe = QFile::decodeName(executable_dir().c_str());
-    if (writable_dir(exe)) return to_std(exe);
-    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    if (!user.isEmpty() && QDir().mkpath(user)) return to_std(user);
-    return to_std(exe);
+    const std::string exe = executable_dir();
+    if (is_portable_copy(exe)) return exe;
+    // An installed copy keeps its files per user, whoever runs it (root included): never beside the
+    // executable.
+    const QString user =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/vexmsim");
+    QDir().mkpath(user);
+    return to_std(user);
 }
 
 std::string program_file(std::string_view name) {

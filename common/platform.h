@@ -3,9 +3,10 @@
 //
 // How to use: `program_file("fcache.dat")` is the path to read or write such a file. The directory is, in
 // this order: the one set with `set_program_dir_override` (tests), the environment variable VEXMSIM_HOME,
-// the directory of the running executable when it is writable, else a per-user data directory (an
-// installed copy in a read-only place keeps its settings per user). `executable_dir()` is where the
-// program's companion executables are found.
+// the directory of the running executable when it is a portable or build copy (the build writes the
+// marker file `vexmsim.portable` beside the executable; a `vexmsim.ini` there counts too), else the
+// user's data directory, made on first use: an installed copy never writes beside its executable.
+// `executable_dir()` is where the program's companion executables are found.
 #pragma once
 
 #include <chrono>
@@ -19,6 +20,8 @@ std::string executable_dir();
 // "...\vexmasm.exe" on Windows.
 std::string companion_program(std::string_view name);
 std::string program_dir();
+inline constexpr const char* kPortableMarker = "vexmsim.portable";
+bool is_portable_copy(const std::string& dir);
 std::string program_file(std::string_view name);
 void set_program_dir_override(std::string dir);  // empty: back to the normal rule
 

@@ -9,6 +9,7 @@ packages=(
   binutils srecord
   qt6-base-dev libgl-dev
   fonts-dejavu-core
+  dpkg-dev desktop-file-utils lintian
 )
 
 missing=()

@@ -12,6 +12,9 @@ cmake --build build-test -j"$jobs"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build-test --output-on-failure -j"$jobs"
 
+# The Debian package, installed into a scratch root and used as a lab machine would.
+bash scripts/package_test.sh
+
 fuzz_seconds="${FUZZ_SECONDS:-60}"
 if [ "$fuzz_seconds" -gt 0 ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXM_FUZZ=ON \

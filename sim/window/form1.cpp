@@ -641,9 +641,13 @@ namespace vexm::simwin {
 
 QString Form1::runner_path() const {
     // The program's own files directory first (a runner installed there by hand), then beside vexmsim.
+    // An installed copy keeps the stand-in runner in libexec/vexmira beside bin/.
     const std::string own = common::program_file(kRunnerName);
     if (common::file_exists(own)) return from_path(own);
-    return from_path(common::executable_dir() + "/" + kRunnerName);
+    const std::string beside = common::executable_dir() + "/" + kRunnerName;
+    const std::string installed = common::executable_dir() + "/../libexec/vexmira/" + kRunnerName;
+    if (!common::file_exists(beside) && common::file_exists(installed)) return from_path(installed);
+    return from_path(beside);
 }
 
 void Form1::hardware_reset() {

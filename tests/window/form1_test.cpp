@@ -696,7 +696,18 @@ class Form1Test : public QObject {
         qputenv("VEXMSIM_HOME", dir_->path().toUtf8());
         QCOMPARE(QString::fromStdString(vexm::common::program_dir()), dir_->path());
         qunsetenv("VEXMSIM_HOME");
-        QCOMPARE(QString::fromStdString(vexm::common::program_dir()), QCoreApplication::applicationDirPath());
+        // An installed copy (no marker beside it): the user's data directory, made on first use.
+        const QString exe_dir = QCoreApplication::applicationDirPath();
+        const QString marker = exe_dir + "/vexmsim.portable";
+        QFile::remove(marker);
+        qputenv("XDG_DATA_HOME", path("data").toUtf8());
+        QCOMPARE(QString::fromStdString(vexm::common::program_dir()), path("data/vexmsim"));
+        QVERIFY(QFileInfo(path("data/vexmsim")).isDir());
+        // A portable or build copy: beside the executable.
+        QFile(marker).open(QIODevice::WriteOnly);
+        QCOMPARE(QString::fromStdString(vexm::common::program_dir()), exe_dir);
+        QFile::remove(marker);
+        qunsetenv("XDG_DATA_HOME");
     }
 
     void help_window() {

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Builds the Debian package, unpacks it into a scratch root and checks it as a lab machine would use it:
+# the files where the desktop expects them, the installed vexmasm assembling an example, the installed
+# vexmsim started by an ordinary user keeping its files in that user's data directory (never beside the
+# executable), and lintian without errors. Skipped, with a message, where the package tools are missing.
+# Usage: bash scripts/package_test.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate lintian; do
+  if ! command -v "$tool" > /dev/null; then
+    echo "package test skipped: $tool is not installed"
+    exit 0
+  fi
+done
+
+cmake -S . -B build-pkg -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXM_TESTS=OFF -DVEXM_GUI=ON > /dev/null
+cmake --build build-pkg -j2
+(cd build-pkg && cpack -G DEB > cpack.log) || { cat build-pkg/cpack.log; exit 1; }
+deb=$(ls build-pkg/vexmira_*.deb)
+echo "Built $deb"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+chmod 755 "$scratch"
+root="$scratch/root"
+dpkg -x "$deb" "$root"
+
+fail() {
+  echo "package test: $*"
+  exit 1
+}
+
+for f in usr/bin/vexmasm usr/bin/vexmrun usr/bin/vexmsim \
+  usr/libexec/vexmira/xsload usr/libexec/vexmira/ZUDIZ40I.exe \
+  usr/share/applications/vexmsim.desktop usr/share/icons/hicolor/scalable/apps/vexmsim.svg \
+  usr/share/doc/vexmira/README.md usr/share/doc/vexmira/copyright usr/share/doc/vexmira/changelog.gz \
+  usr/share/doc/vexmira/examples/soma.asm; do
+  [ -e "$root/$f" ] || fail "missing $f"
+done
+[ ! -e "$root/usr/bin/vexmsim.portable" ] || fail "the build's portable marker was installed"
+desktop-file-validate "$root/usr/share/applications/vexmsim.desktop"
+dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "the dependencies were not found from the binaries"
+
+# The installed assembler assembles an example.
+mkdir "$scratch/work"
+cp "$root/usr/share/doc/vexmira/examples/soma.asm" "$scratch/work/"
+"$root/usr/bin/vexmasm" "$scratch/work/soma.asm" "$scratch/work/soma.vxm" | grep -q "Sucesso." \
+  || fail "the installed vexmasm did not assemble soma.asm"
+[ -s "$scratch/work/soma.vxm" ] || fail "no object file"
+
+# The installed vexmsim, started and closed by an ordinary user, keeps its files in that user's data
+# directory and writes nothing beside the executable.
+home="$scratch/home"
+mkdir -p "$home"
+chmod 777 "$home"
+before=$(ls "$root/usr/bin")
+as_user=()
+if [ "$(id -u)" -eq 0 ] && command -v runuser > /dev/null; then
+  as_user=(runuser -u nobody --)
+fi
+"${as_user[@]}" env -u XDG_DATA_HOME -u VEXMSIM_HOME HOME="$home" QT_QPA_PLATFORM=offscreen \
+  VEXMSIM_QUIT_AFTER_START=1 timeout 30 "$root/usr/bin/vexmsim" 2> "$scratch/vexmsim.log" \
+  || { cat "$scratch/vexmsim.log"; fail "the installed vexmsim did not start and close"; }
+for f in vexmsim.ini efcache.dat; do
+  [ -e "$home/.local/share/vexmsim/$f" ] || fail "$f is not in the user's data directory"
+done
+[ "$(ls "$root/usr/bin")" = "$before" ] || fail "vexmsim wrote beside its executable"
+
+# lintian: no errors; its warnings are shown.
+lintian --no-tag-display-limit "$deb" > "$scratch/lintian.log" 2>&1 || true
+grep -E "^W:" "$scratch/lintian.log" || true
+if grep -qE "^E:" "$scratch/lintian.log"; then
+  grep -E "^E:" "$scratch/lintian.log"
+  fail "lintian reports errors"
+fi
+echo "Package test passed."
