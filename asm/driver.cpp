@@ -18,6 +18,16 @@
 
 namespace vexm::assembler {
 
+std::string error_console_text(const Assembly& a, const AsmError& e) {
+    std::string text;
+    const auto k = static_cast<std::size_t>(e.line - 1);
+    if (k < a.lines.size()) text += a.lines[k];
+    text += "\n Erro na linha:" + std::to_string(e.line) + "   - ";
+    text += msg::for_console(e.message);
+    text += "\n";
+    return text;
+}
+
 namespace {
 
 constexpr std::string_view kBanner =
@@ -67,11 +77,7 @@ bool write_file(const std::string& path, std::string_view bytes) {
 }
 
 void console_error(std::string& console, const Assembly& a, const AsmError& e) {
-    const auto k = static_cast<std::size_t>(e.line - 1);
-    if (k < a.lines.size()) console += a.lines[k];
-    console += "\n Erro na linha:" + std::to_string(e.line) + "   - ";
-    console += msg::for_console(e.message);
-    console += "\n";
+    console += error_console_text(a, e);
 }
 
 // An assembly error goes to the outcome file when "-D" was given, else to the console.

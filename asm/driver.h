@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "asm/assembler.h"
+
 namespace vexm::assembler {
+
+// What the console shows for an assembly error: the failing line as the assembler read it, then
+// " Erro na linha:N   - message".
+std::string error_console_text(const Assembly& a, const AsmError& e);
 
 struct RunSettings {
     std::string source_path;

@@ -403,11 +403,15 @@ LoadStatus Simulator::open(std::optional<std::string> chosen) {
     const auto image = read_object_file(path);
     if (!image) return LoadStatus::Unreadable;
 
-    clear_program_tables();
-    object_file_name = path;
-    state.memory = image->memory;
+    load_program(path, image->memory, read_symbol_file(symbol_path_of(path)));
+    return LoadStatus::Loaded;
+}
 
-    SymbolData symbols = read_symbol_file(symbol_path_of(object_file_name));
+void Simulator::load_program(std::string name, const Memory& memory, SymbolData symbols) {
+    stop_requested = false;
+    clear_program_tables();
+    object_file_name = std::move(name);
+    state.memory = memory;
     bounds = symbols.bounds;
     line_map = symbols.line_map;
     variables = std::move(symbols.variables);
@@ -417,7 +421,6 @@ LoadStatus Simulator::open(std::optional<std::string> chosen) {
     reseta();
     if (display_) display_->select_mem_line(0);
     show_source_line();
-    return LoadStatus::Loaded;
 }
 
 LoadStatus Simulator::reload() {

@@ -25,6 +25,7 @@
 #include "sim/display.h"
 #include "sim/machine.h"
 #include "sim/memory_view.h"
+#include "sim/program_files.h"
 
 namespace vexm::sim {
 
@@ -110,6 +111,8 @@ class Simulator {
     // symbol file beside it, rebuilds the view, clears the machine and shows it all.
     // Unreadable: nothing changes, `object_file_name` included.
     LoadStatus open(std::optional<std::string> chosen);
+    // The load itself, of a program already in hand (`name` becomes `object_file_name`).
+    void load_program(std::string name, const Memory& memory, SymbolData symbols);
     // "Reseta": reloads memory from `object_file_name` (the symbol data stay) and clears the machine.
     // Unreadable: the machine is cleared as with an empty object file.
     LoadStatus reload();

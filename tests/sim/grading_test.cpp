@@ -1,0 +1,268 @@
+// Grading with vexmrun: the grading core (numbers, names, cases files, one case run) and the process
+// (command lines against small programs, exit statuses, result lines, JSON read back).
+#include "sim/grading.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "sim_test_util.h"
+
+namespace vexm::grading {
+namespace {
+
+using sim::testing::ScratchDir;
+
+// Multiplication by repeated addition: P = X * Y.
+const char* const kMultiplica = R"(.code
+INICIO: LDA #0
+        STA P
+        LDA Y
+        STA CONT
+LACO:   LDA CONT
+        JZ FIM
+        ADD #-1
+        STA CONT
+        LDA P
+        ADD X
+        STA P
+        JMP LACO
+FIM:    HLT
+.endcode
+.data
+X:      DB #6
+Y:      DB #7
+P:      DB #0
+CONT:   DB #0
+.enddata
+)";
+
+// A variable named C, as the flag: the variable wins.
+const char* const kSoma =
+    ".code\nLDA A\nADD B\nSTA C\nHLT\n.endcode\n.data\nA: DB #12\nB: DB #30\nC: DB #0\n.enddata\n";
+
+sim::Simulator program_of(const char* source) {
+    auto loaded = assemble_program(source, "t.asm");
+    if (!std::holds_alternative<LoadedProgram>(loaded)) throw std::runtime_error("does not assemble");
+    return std::get<LoadedProgram>(std::move(loaded)).sim;
+}
+
+TEST(Grading, NumbersTakeTheAssemblersForms) {
+    struct Case {
+        const char* text;
+        std::optional<std::uint8_t> value;
+    };
+    const Case cases[] = {{"12", 12},          {"0FFH", 255},         {"0ffh", 255},
+                          {"101B", 5},         {"-1", 255},           {" 7 ", 7},
+                          {"2*3+1", 7},        {"256", std::nullopt}, {"", std::nullopt},
+                          {"X", std::nullopt}, {"1,2", std::nullopt}, {"FFH", std::nullopt}};
+    for (const Case& c : cases)
+        EXPECT_EQ(parse_byte(c.text), c.value) << c.text;
+}
+
+TEST(Grading, SetsNameAVariableOrAnAddress) {
+    const auto p = program_of(kMultiplica);
+    const auto x = std::get<Setting>(parse_setting("x=3", p));  // names in any case
+    EXPECT_EQ(x.address, 0x19);
+    EXPECT_EQ(x.value, 3);
+    const auto a = std::get<Setting>(parse_setting("1AH=0FFH", p));
+    EXPECT_EQ(a.address, 0x1A);
+    EXPECT_EQ(a.value, 0xFF);
+    EXPECT_TRUE(std::holds_alternative<std::string>(parse_setting("Q=1", p)));
+    EXPECT_TRUE(std::holds_alternative<std::string>(parse_setting("X=300", p)));
+    EXPECT_TRUE(std::holds_alternative<std::string>(parse_setting("X", p)));
+    EXPECT_TRUE(std::holds_alternative<std::string>(parse_setting("=1", p)));
+}
+
+TEST(Grading, ExpectationsOnVariablesRegistersFlagsAndHalted) {
+    const auto p = program_of(kSoma);
+    const Grader grader(p, 1000);
+    Case c;
+    for (const char* text : {"C=42", "AC=2AH", "PC=6", "Z=0", "N=0", "HALTED=1", "9=42", "IR=0F0H"}) {
+        c.expectations.push_back(std::get<Expectation>(parse_expectation(text, p)));
+    }
+    const CaseResult r = grader.run(c);
+    EXPECT_TRUE(r.halted);
+    for (const auto& e : r.results)
+        EXPECT_TRUE(e.pass) << e.expectation.what << " obtained " << e.obtained;
+    EXPECT_TRUE(r.pass);
+    EXPECT_EQ(r.results[0].expectation.kind, TargetKind::Memory);  // the variable C, not the flag
+    EXPECT_TRUE(std::holds_alternative<std::string>(parse_expectation("Z=2", p)));  // a flag is 0 or 1
+}
+
+TEST(Grading, EveryCaseStartsFromTheLoadedProgram) {
+    const auto p = program_of(kMultiplica);
+    const Grader grader(p, 100000);
+    const auto cases = std::get<std::vector<Case>>(
+        parse_cases("# tabela\nX=6 Y=7 -> P=42\n\nX=3 -> P=21 HALTED=1 # Y stays 7\nY=0 -> P=0\n", p));
+    ASSERT_EQ(cases.size(), 3u);
+    EXPECT_EQ(cases[1].line, 4);
+    for (const Case& c : cases)
+        EXPECT_TRUE(grader.run(c).pass) << "line " << c.line;
+    Case wrong = cases[0];
+    wrong.expectations[0].expected = 41;
+    const CaseResult r = grader.run(wrong);
+    EXPECT_FALSE(r.pass);
+    EXPECT_EQ(r.results[0].obtained, 42);
+}
+
+TEST(Grading, ASetInTheCodeIsDecodedAsTheMemoryEditWouldBe) {
+    // 00 LDA #5, 02 HLT: setting 02 to NOT makes the program run on past it.
+    const auto p = program_of(".code\nLDA #5\nHLT\nHLT\n.endcode\n");
+    const Grader grader(p, 100);
+    Case c;
+    c.sets.push_back(std::get<Setting>(parse_setting("2=0", p)));  // NOT
+    c.expectations.push_back(std::get<Expectation>(parse_expectation("AC=0FAH", p)));
+    EXPECT_TRUE(grader.run(c).pass);
+}
+
+TEST(Grading, MalformedCasesNameTheirLine) {
+    const auto p = program_of(kMultiplica);
+    struct Bad {
+        const char* text;
+        int line;
+    };
+    const Bad cases[] = {
+        {"X=1 -> P=1\nX=2 P=2\n", 2},  // no arrow
+        {"X=1 ->\n", 1},               // nothing expected
+        {"\n\nQ=1 -> P=0\n", 3},       // unknown name
+        {"X=1 -> P=abc\n", 1},
+    };
+    for (const Bad& b : cases) {
+        const auto parsed = parse_cases(b.text, p);
+        ASSERT_TRUE(std::holds_alternative<CasesError>(parsed)) << b.text;
+        EXPECT_EQ(std::get<CasesError>(parsed).line, b.line) << b.text;
+    }
+}
+
+// --- The process ---
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+class VexmrunGrading : public ::testing::Test {
+  protected:
+    Outcome run(const std::vector<std::string>& args) const {
+        std::string command = std::string("'") + VEXMRUN_PATH + "'";
+        for (const std::string& a : args)
+            command += " '" + a + "'";
+        command += " >'" + dir.file("out") + "' 2>'" + dir.file("err") + "' </dev/null";
+        const int raw = std::system(command.c_str());
+        Outcome o;
+        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        o.out = slurp(dir.file("out"));
+        o.err = slurp(dir.file("err"));
+        return o;
+    }
+    static std::string slurp(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    ScratchDir dir;
+};
+
+TEST_F(VexmrunGrading, CommandLinesAgainstSmallPrograms) {
+    const std::string mult = dir.write("mult.asm", kMultiplica);
+    const std::string loop = dir.write("laco.asm", ".code\nL: JMP L\n.endcode\n.data\nA: DB #0\n.enddata\n");
+    const std::string broken = dir.write("erro.asm", ".code\nFOO\n.endcode\n");
+    const std::string cases =
+        dir.write("casos.txt", "# P = X * Y\nX=6 Y=7 -> P=42\nX=0 -> P=0\nX=2 Y=2 -> P=5\n");
+    const std::string good_cases = dir.write("bons.txt", "X=6 Y=7 -> P=42\nX=0 -> P=0\n");
+    const std::string bad_cases = dir.write("ruins.txt", "X=6 Y=7 -> P=42\nX=6 Y=7 P=42\n");
+    const std::string loop_cases = dir.write("lcasos.txt", "A=1 -> A=1\n");
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string in_out;  // a piece of standard output
+        std::string in_err;  // a piece of standard error
+    };
+    const Row rows[] = {
+        {"runs a source", {mult}, 0, "STEPS=63 HALTED=1", ""},
+        {"presets and passes", {"--set", "X=3", "--set", "Y=5", "--expect", "P=15", mult}, 0, "HALTED=1", ""},
+        {"an address and hex", {"--set", "19H=3", "--expect", "P=15H", mult}, 0, "HALTED=1", ""},
+        {"a failed expectation",
+         {"--expect", "P=41", mult},
+         4,
+         "FALHOU P: esperado 41 (29H), obtido 42 (2AH)",
+         ""},
+        {"registers and flags",
+         {"--expect", "AC=0", "--expect", "Z=1", "--expect", "PC=18H", mult},
+         0,
+         "",
+         ""},
+        {"cases",
+         {"--cases", cases, mult},
+         4,
+         "caso 3 (linha 4): FALHOU\n  P: esperado 5 (05H), obtido 4 (04H)\n2/3 casos ok\n",
+         ""},
+        {"all cases pass", {"--cases", good_cases, mult}, 0, "2/2 casos ok", ""},
+        {"looping, no expectations", {"--max-steps", "50", loop}, 3, "STEPS=50 HALTED=0", ""},
+        {"looping case fails",
+         {"--max-steps", "50", "--cases", loop_cases, loop},
+         4,
+         "limite de 50 passos sem HLT",
+         ""},
+        {"assembly error", {broken}, 5, "FOO\n\n Erro na linha:2   - Instrucao invalida.\n", ""},
+        {"unknown variable", {"--expect", "Q=1", mult}, 2, "", "'Q' nao e variavel"},
+        {"malformed cases", {"--cases", bad_cases, mult}, 2, "", "ruins.txt, linha 2: falta '->'"},
+        {"missing cases file", {"--cases", dir.file("nada.txt"), mult}, 1, "", "nao foi possivel ler"},
+        {"missing program", {dir.file("nada.asm")}, 1, "", "nao foi possivel ler"},
+        {"trace with cases", {"--trace", "--cases", cases, mult}, 2, "", "uso: vexmrun"},
+    };
+    for (const Row& r : rows) {
+        const Outcome o = run(r.args);
+        EXPECT_EQ(o.status, r.status) << r.name << "\n" << o.out << o.err;
+        EXPECT_NE(o.out.find(r.in_out), std::string::npos) << r.name << ": " << o.out;
+        EXPECT_NE(o.err.find(r.in_err), std::string::npos) << r.name << ": " << o.err;
+        if (r.in_err.empty()) {
+            EXPECT_EQ(o.err, "") << r.name;
+        }
+    }
+    // Nothing is written beside the source.
+    EXPECT_FALSE(std::filesystem::exists(dir.file("mult.vxm")));
+}
+
+TEST_F(VexmrunGrading, JsonIsOneCompleteObjectAndNothingElse) {
+    const std::string mult = dir.write("mult.asm", kMultiplica);
+    const std::string cases = dir.write("casos.txt", "X=6 Y=7 -> P=42\nX=2 Y=2 -> P=5 HALTED=1\n");
+    const Outcome o = run({"--json", "--cases", cases, mult});
+    EXPECT_EQ(o.status, 4);
+    EXPECT_EQ(o.err, "");
+    const auto j = nlohmann::json::parse(o.out);  // throws when it is not JSON
+    EXPECT_EQ(j["program"], mult);
+    EXPECT_EQ(j["passed"], 1);
+    EXPECT_EQ(j["total"], 2);
+    ASSERT_EQ(j["cases"].size(), 2u);
+    const auto& second = j["cases"][1];
+    EXPECT_EQ(second["line"], 2);
+    EXPECT_EQ(second["pass"], false);
+    EXPECT_EQ(second["halted"], true);
+    EXPECT_GT(second["steps"].get<int>(), 0);
+    EXPECT_EQ(second["sets"][0]["where"], "X");
+    EXPECT_EQ(second["sets"][0]["address"], 0x19);
+    EXPECT_EQ(second["expectations"][0]["obtained"], 4);
+    EXPECT_EQ(second["expectations"][0]["expected"], 5);
+    EXPECT_EQ(second["expectations"][1]["pass"], true);
+
+    // Errors come as JSON too, with nothing on standard error.
+    const std::string broken = dir.write("erro.asm", ".code\nFOO\n.endcode\n");
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--json", broken}, {"--json", "--expect", "Q=1", mult}, {"--json", "--frob", mult}}) {
+        const Outcome e = run(args);
+        EXPECT_EQ(e.err, "");
+        const auto ej = nlohmann::json::parse(e.out);
+        EXPECT_TRUE(ej.contains("error")) << e.out;
+        EXPECT_EQ(ej["status"], e.status);
+    }
+}
+
+}  // namespace
+}  // namespace vexm::grading
