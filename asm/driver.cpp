@@ -1,14 +1,11 @@
 #include "asm/driver.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 
 #include "asm/assembler.h"
+#include "asm/file_read.h"
 #include "asm/messages.h"
 #include "asm/writers.h"
 
@@ -47,30 +44,11 @@ bool is_hex(const std::string& s) {
     return s == "-h" || s == "-H";
 }
 
-// Only a regular file is read, without blocking on a FIFO or device.
-std::optional<std::string> read_source(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string data(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), kMaxSourceBytes), '\0');
-    std::size_t got = 0;
-    while (got < data.size()) {
-        const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    data.resize(got);
-    return data;
-}
-
 // Creates (or empties) a file and writes it whole; false when it cannot be created or written.
-bool write_file(const std::string& path, std::string_view bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+bool write_file(const std::string& path, std::string_view bytes, bool text = true) {
+    // Text files take the platform's line ends (a text-mode write: CR LF on Windows); the object file is
+    // bytes.
+    std::FILE* f = std::fopen(path.c_str(), text ? "w" : "wb");
     if (!f) return false;
     const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return (std::fclose(f) == 0) && ok;
@@ -128,7 +106,7 @@ int run_vexmasm(const std::vector<std::string>& args, std::string& console) {
         return 0;
     }
     const RunSettings rs = parse_arguments(args);
-    const auto source = read_source(rs.source_path);
+    const auto source = read_regular_file(rs.source_path, kMaxSourceBytes);
     if (!source) {
         console += msg::kSourceNotFound;
         return 1;
@@ -146,7 +124,7 @@ int run_vexmasm(const std::vector<std::string>& args, std::string& console) {
     }
 
     // The object file is created before its size check, so a program that does not fit leaves it empty.
-    if (!write_file(rs.object_path, a.too_big ? std::string_view() : object_file_bytes(a))) {
+    if (!write_file(rs.object_path, a.too_big ? std::string_view() : object_file_bytes(a), false)) {
         console += msg::kBadObjectName;
         return 1;
     }

@@ -1,8 +1,12 @@
 #include "common/file_ops.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +26,30 @@ std::optional<std::string> read_file_bounded(const std::string& path, std::size_
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     return bytes;
 }
+
+#ifdef _WIN32
+
+bool write_file_replacing(const std::string& path, std::string_view bytes) {
+    // A temporary file beside the old one, renamed over it once complete (the rename replaces it).
+    static unsigned counter = 0;
+    const std::string temp =
+        path + ".tmp" + std::to_string(::GetCurrentProcessId()) + "_" + std::to_string(++counter);
+    bool ok = false;
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (out) {
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            out.flush();
+            ok = out.good();
+        }
+    }
+    ok = ok &&
+         ::MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!ok) std::remove(temp.c_str());
+    return ok;
+}
+
+#else
 
 bool write_file_replacing(const std::string& path, std::string_view bytes) {
     std::string temp = path + ".XXXXXX";
@@ -46,6 +74,26 @@ bool write_file_replacing(const std::string& path, std::string_view bytes) {
     ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) std::remove(temp.c_str());
     return ok;
+}
+
+#endif
+
+std::string platform_line_ends(std::string_view text) {
+#ifdef _WIN32
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out.push_back('\r');
+        out.push_back(text[i]);
+    }
+    return out;
+#else
+    return std::string(text);
+#endif
+}
+
+bool write_text_file_replacing(const std::string& path, std::string_view text) {
+    return write_file_replacing(path, platform_line_ends(text));
 }
 
 bool file_exists(const std::string& path) {

@@ -16,6 +16,12 @@ std::optional<std::string> read_file_bounded(const std::string& path, std::size_
 // the temporary file is removed, `path` is left as it was and the result is false.
 bool write_file_replacing(const std::string& path, std::string_view bytes);
 
+// The same for a text made of "\n"-ended lines, written with the platform's line ends (CR LF on Windows).
+bool write_text_file_replacing(const std::string& path, std::string_view text);
+
+// "\n" as the platform's line end: "\r\n" on Windows, unchanged elsewhere.
+std::string platform_line_ends(std::string_view text);
+
 bool file_exists(const std::string& path);
 bool delete_file(const std::string& path);
 

@@ -34,7 +34,7 @@ void RecentFiles::load(const std::string& path) {
 }
 
 bool RecentFiles::save(const std::string& path) const {
-    return write_file_replacing(path, file_text());
+    return write_text_file_replacing(path, file_text());
 }
 
 std::string RecentFiles::file_text() const {

@@ -38,7 +38,7 @@ bool save_board_state(const BoardState& state) {
     std::filesystem::create_directories(board_state_dir(), ec);
     const std::string bytes(state.memory.begin(), state.memory.end());
     return common::write_file_replacing(memory_file(), bytes) &&
-           common::write_file_replacing(source_file(), state.hex_path + "\n");
+           common::write_text_file_replacing(source_file(), state.hex_path + "\n");
 }
 
 std::optional<BoardState> load_board_state() {

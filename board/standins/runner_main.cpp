@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     for (int a = sim.bounds.data_start; a <= sim.bounds.data_end && a < 256; ++a) {
         if (a >= 0) data.push_back(sim.state.memory[static_cast<std::size_t>(a)]);
     }
-    if (!vexm::common::write_file_replacing(argv[1], vexm::board::hard_mem_text(data)))
+    if (!vexm::common::write_text_file_replacing(argv[1], vexm::board::hard_mem_text(data)))
         return fail("nao foi possivel gravar o HARD.MEM");
     return 0;
 }

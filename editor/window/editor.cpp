@@ -359,7 +359,7 @@ void Editor::write_recent_files() {
 
 void Editor::write_settings() {
     const auto& values = common::program_values();
-    common::write_file_replacing(
+    common::write_text_file_replacing(
         common::program_file(common::kSettingsFileName),
         common::settings_text(m_hex_->isChecked(), m_lvhdl_->isChecked(), m_lnormal_->isChecked(),
                               values.XsloadPath, values.BitPath));

@@ -1,7 +1,5 @@
 // vexmasm as a process: arguments, console text, exit status and the files it writes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +7,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "process_util.h"
 
 namespace {
 
@@ -23,31 +23,8 @@ struct Result {
 
 // Runs a program with an argument list (no shell) in `dir`, capturing standard output.
 Result run(const std::string& program, const std::vector<std::string>& args, const fs::path& dir) {
-    int pipefd[2];
-    if (pipe(pipefd) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipefd[1], 1);
-        close(pipefd[0]);
-        close(pipefd[1]);
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    close(pipefd[1]);
-    Result r;
-    char buf[4096];
-    for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;)
-        r.out.append(buf, static_cast<std::size_t>(n));
-    close(pipefd[0]);
-    int st = 0;
-    waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    const auto r = vexm::testing::run_process(program, args, dir);
+    return {r.status, r.out};
 }
 
 std::string slurp(const fs::path& p) {
@@ -57,6 +34,23 @@ std::string slurp(const fs::path& p) {
     return ss.str();
 }
 
+// A text file the assembler wrote: on Windows every line must end in CR LF (the platform's text files),
+// and it is compared as LF.
+std::string slurp_text(const fs::path& p) {
+    const std::string bytes = slurp(p);
+#ifdef _WIN32
+    std::string lf;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return "<a line end without CR>";
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        lf.push_back(bytes[i]);
+    }
+    return lf;
+#else
+    return bytes;
+#endif
+}
+
 void spit(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
 }
@@ -64,8 +58,9 @@ void spit(const fs::path& p, const std::string& bytes) {
 class Vexmasm : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("vexmasm-cli-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            fs::temp_directory_path() / ("vexmasm-cli-" + std::to_string(vexm::testing::process_id()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -97,7 +92,7 @@ TEST_F(Vexmasm, SuccessWritesObjectSymbolsAndConsole) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, kBanner + kProgramConsole);
     EXPECT_EQ(slurp(path("p.vxm")), std::string("\x40\x00\xF0\x00", 4));
-    EXPECT_EQ(slurp(path("p.sym")).substr(0, 11), "0\n-1\n0\n-1\n1");
+    EXPECT_EQ(slurp_text(path("p.sym")).substr(0, 11), "0\n-1\n0\n-1\n1");
     EXPECT_FALSE(fs::exists(path("p.txt")));
 }
 
@@ -145,7 +140,7 @@ TEST_F(Vexmasm, OptionsByPosition) {
         }
         EXPECT_EQ(fs::exists(path("debug.inf")), !c.debug.empty()) << c.args[2];
         if (!c.debug.empty()) {
-            EXPECT_EQ(slurp(path("debug.inf")), c.debug);
+            EXPECT_EQ(slurp_text(path("debug.inf")), c.debug);
         }
     }
 }
@@ -154,9 +149,9 @@ TEST_F(Vexmasm, ListingKindsAndHexContent) {
     spit(path("p.asm"), kProgram);
     ASSERT_EQ(vexmasm({"p.asm", "p.vxm", "-L", "b.txt", "-H", "p.hex"}).status, 0);
     ASSERT_EQ(vexmasm({"p.asm", "p.vxm", "-L2", "i.txt"}).status, 0);
-    EXPECT_EQ(slurp(path("b.txt")), "00 40  ; LDA  #00H\n01 00  ; \n02 F0  ; HLT\n");
-    EXPECT_EQ(slurp(path("i.txt")), "00 40 00 ; LDA  #00H\n02 F0    ; HLT\n");
-    EXPECT_EQ(slurp(path("p.hex")).substr(0, 44), ":100000004000F000000000000000000000000000C0\n");
+    EXPECT_EQ(slurp_text(path("b.txt")), "00 40  ; LDA  #00H\n01 00  ; \n02 F0  ; HLT\n");
+    EXPECT_EQ(slurp_text(path("i.txt")), "00 40 00 ; LDA  #00H\n02 F0    ; HLT\n");
+    EXPECT_EQ(slurp_text(path("p.hex")).substr(0, 44), ":100000004000F000000000000000000000000000C0\n");
 }
 
 TEST_F(Vexmasm, AssemblyErrorOnConsole) {
@@ -175,7 +170,7 @@ TEST_F(Vexmasm, AssemblyErrorInTheOutcomeFile) {
     const Result r = vexmasm({"p.asm", "p.vxm", "-D", "debug.inf"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, kBanner + "\nLINHA    LDA  #00H\n");
-    EXPECT_EQ(slurp(path("debug.inf")), "2\nLabel ja declarado.\n");
+    EXPECT_EQ(slurp_text(path("debug.inf")), "2\nLabel ja declarado.\n");
 }
 
 TEST_F(Vexmasm, ProgramTooBigLeavesAnEmptyObjectFile) {
@@ -189,7 +184,7 @@ TEST_F(Vexmasm, ProgramTooBigLeavesAnEmptyObjectFile) {
     EXPECT_EQ(fs::file_size(path("p.vxm")), 0u);
     r = vexmasm({"p.asm", "p.vxm", "-D", "debug.inf"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(slurp(path("debug.inf")), "3\nCodigo nao cabe na mem\xF3ria.\n");
+    EXPECT_EQ(slurp_text(path("debug.inf")), "3\nCodigo nao cabe na mem\xF3ria.\n");
 }
 
 TEST_F(Vexmasm, FilesThatCannotBeCreated) {
@@ -240,6 +235,9 @@ TEST_F(Vexmasm, HexFileReadsBackWithObjcopyAndSrecord) {
     std::string image = object.substr(0, object.size() - 1);
     image.resize(256, '\0');
 
+#ifdef _WIN32
+    GTEST_SKIP() << "the HEX readers are Linux tools; the Linux build runs them on the same bytes";
+#endif
     if (std::system("command -v objcopy >/dev/null 2>&1") != 0) GTEST_SKIP() << "objcopy not installed";
     const std::string cd = "cd '" + dir_.string() + "' && ";
     ASSERT_EQ(std::system((cd + "objcopy -I ihex -O binary p.hex objcopy.bin").c_str()), 0);

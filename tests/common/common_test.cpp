@@ -1,10 +1,12 @@
 // The program's own small files on bytes: vexmsim.ini, fcache.dat/efcache.dat, the path rules, and the
 // file operations that must never lose the old file.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
@@ -154,9 +156,24 @@ TEST_F(FileOpsTest, ReadsOnlyRegularFilesAndAtMostTheBound) {
     EXPECT_EQ(read_file_bounded(file("a.txt"), 100), "0123456789");
     EXPECT_EQ(read_file_bounded(file("missing"), 100), std::nullopt);
     EXPECT_EQ(read_file_bounded(dir_.string(), 100), std::nullopt);
+#ifndef _WIN32
     ASSERT_EQ(::mkfifo(file("fifo").c_str(), 0600), 0);
     EXPECT_EQ(read_file_bounded(file("fifo"), 100), std::nullopt);  // would block if opened
     EXPECT_EQ(read_file_bounded("/dev/zero", 100), std::nullopt);
+#endif
+}
+
+TEST_F(FileOpsTest, TextFilesTakeThePlatformsLineEnds) {
+    ASSERT_TRUE(write_text_file_replacing(file("t.txt"), "1\n2.C:\\x.vxm\n3.\r\n"));
+#ifdef _WIN32
+    EXPECT_EQ(read_file_bounded(file("t.txt"), 100), "1\r\n2.C:\\x.vxm\r\n3.\r\n");
+#else
+    EXPECT_EQ(read_file_bounded(file("t.txt"), 100), "1\n2.C:\\x.vxm\n3.\r\n");
+#endif
+    // Read back the same either way.
+    RecentFiles r;
+    r.read("1.C:\\a.asm\r\n2.\r\n3.\n4.\n");
+    EXPECT_EQ(r.path(0), "C:\\a.asm");
 }
 
 TEST_F(FileOpsTest, ReplacesWholeFilesAndLeavesNoTemporaryFiles) {
@@ -171,6 +188,8 @@ TEST_F(FileOpsTest, ReplacesWholeFilesAndLeavesNoTemporaryFiles) {
     EXPECT_FALSE(delete_file(file("f.dat")));
 }
 
+#ifndef _WIN32
+// A file-size limit is how a full disk is made here; Windows has none to set.
 TEST_F(FileOpsTest, AShortWriteKeepsTheOldFile) {
     ASSERT_TRUE(write_file_replacing(file("f.dat"), "the old contents\n"));
     // A child process with a file-size limit: the write comes up short and must be treated as failed.
@@ -190,6 +209,7 @@ TEST_F(FileOpsTest, AShortWriteKeepsTheOldFile) {
     EXPECT_EQ(read_file_bounded(file("f.dat"), 1000), "the old contents\n");
     EXPECT_EQ(entries(), std::vector<std::string>{"f.dat"});
 }
+#endif
 
 }  // namespace
 }  // namespace vexm::common

@@ -2,13 +2,12 @@
 // (command lines against small programs, exit statuses, result lines, JSON read back).
 #include "sim/grading.h"
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "process_util.h"
 #include "sim_test_util.h"
 
 namespace vexm::grading {
@@ -148,22 +147,8 @@ struct Outcome {
 class VexmrunGrading : public ::testing::Test {
   protected:
     Outcome run(const std::vector<std::string>& args) const {
-        std::string command = std::string("'") + VEXMRUN_PATH + "'";
-        for (const std::string& a : args)
-            command += " '" + a + "'";
-        command += " >'" + dir.file("out") + "' 2>'" + dir.file("err") + "' </dev/null";
-        const int raw = std::system(command.c_str());
-        Outcome o;
-        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        o.out = slurp(dir.file("out"));
-        o.err = slurp(dir.file("err"));
-        return o;
-    }
-    static std::string slurp(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        const auto r = vexm::testing::run_process(VEXMRUN_PATH, args, dir.file("."));
+        return {r.status, r.out, r.err};
     }
     ScratchDir dir;
 };

@@ -101,9 +101,13 @@ TEST_F(LoadTest, UnreadableObjectFileLeavesTheCurrentProgram) {
     rec.calls.clear();
 
     std::filesystem::create_directory(dir.file("dir.vxm"));
+    std::vector<std::string> bad_paths = {dir.file("missing.vxm"), dir.file("dir.vxm")};
+#ifndef _WIN32
     ASSERT_EQ(::mkfifo(dir.file("fifo.vxm").c_str(), 0600), 0);
-    for (const std::string& bad :
-         {dir.file("missing.vxm"), dir.file("dir.vxm"), dir.file("fifo.vxm"), std::string("/dev/zero")}) {
+    bad_paths.push_back(dir.file("fifo.vxm"));
+    bad_paths.push_back("/dev/zero");
+#endif
+    for (const std::string& bad : bad_paths) {
         EXPECT_EQ(sim.open(bad), LoadStatus::Unreadable) << bad;
     }
     EXPECT_EQ(sim.state, before);

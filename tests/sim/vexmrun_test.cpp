@@ -1,10 +1,10 @@
 // The batch runner as a process: its command line, output lines and exit statuses.
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "process_util.h"
 #include "sim_test_util.h"
 
 namespace vexm::sim {
@@ -19,30 +19,17 @@ struct Outcome {
     std::string err;
 };
 
-std::vector<std::string> lines_of(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 class Vexmrun : public ::testing::Test {
   protected:
-    // Runs vexmrun with `args` (each quoted for the shell) and collects its output.
+    // Runs vexmrun with `args` (an argument list, no shell) and collects its output.
     Outcome run(const std::vector<std::string>& args) const {
-        std::string command = std::string("'") + VEXMRUN_PATH + "'";
-        for (const std::string& a : args)
-            command += " '" + a + "'";
-        command += " >'" + dir.file("out") + "' 2>'" + dir.file("err") + "' </dev/null";
-        const int raw = std::system(command.c_str());
+        const auto r = vexm::testing::run_process(VEXMRUN_PATH, args, dir.file("."));
         Outcome o;
-        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        o.out = lines_of(dir.file("out"));
-        std::ifstream err(dir.file("err"));
-        std::stringstream s;
-        s << err.rdbuf();
-        o.err = s.str();
+        o.status = r.status;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);)
+            o.out.push_back(line);
+        o.err = r.err;
         return o;
     }
 
