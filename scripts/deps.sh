@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev libgl-dev
   fonts-dejavu-core
   dpkg-dev desktop-file-utils lintian
+  g++-mingw-w64-x86-64-posix wine64 googletest
 )
 
 missing=()

@@ -15,6 +15,9 @@ ctest --test-dir build-test --output-on-failure -j"$jobs"
 # The Debian package, installed into a scratch root and used as a lab machine would.
 bash scripts/package_test.sh
 
+# The Windows build of everything without Qt, its tests under Wine, and the same results as here.
+LINUX_BIN=build-test/bin bash scripts/windows_test.sh
+
 fuzz_seconds="${FUZZ_SECONDS:-60}"
 if [ "$fuzz_seconds" -gt 0 ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXM_FUZZ=ON \

@@ -9,6 +9,7 @@
 #endif
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -175,6 +176,27 @@ TEST_F(FileOpsTest, TextFilesTakeThePlatformsLineEnds) {
     r.read("1.C:\\a.asm\r\n2.\r\n3.\n4.\n");
     EXPECT_EQ(r.path(0), "C:\\a.asm");
 }
+
+#ifdef _WIN32
+// Drive-letter paths with backslashes, as a lab's Windows machines have them, for real.
+TEST_F(FileOpsTest, WindowsPathsWorkForReal) {
+    const char* temp = std::getenv("TEMP");
+    ASSERT_NE(temp, nullptr);
+    const std::string dir = std::string(temp) + "\\vexm progs.v1";
+    fs::create_directories(dir);
+    const std::string source = dir + "\\soma.asm";
+    ASSERT_EQ(source.substr(1, 2), ":\\");
+    ASSERT_TRUE(write_text_file_replacing(source, ".code\nHLT\n.endcode\n"));
+    EXPECT_EQ(read_file_bounded(source, 100), ".code\r\nHLT\r\n.endcode\r\n");
+    EXPECT_EQ(file_name_after_separator(source), "soma.asm");
+    const std::string object = replace_last_chars(source, 3, "vxm");
+    ASSERT_TRUE(write_file_replacing(object, std::string("\x40\x00\xF0", 3)));
+    EXPECT_EQ(read_file_bounded(source_path_of(object), 100), read_file_bounded(source, 100));
+    EXPECT_TRUE(delete_file(object));
+    EXPECT_TRUE(delete_file(source));
+    fs::remove(dir);
+}
+#endif
 
 TEST_F(FileOpsTest, ReplacesWholeFilesAndLeavesNoTemporaryFiles) {
     ASSERT_TRUE(write_file_replacing(file("f.dat"), "old\n"));

@@ -179,6 +179,9 @@ class AssembleRunTest : public QObject {
 
     void while_assembling_a_second_montar_is_ignored_and_closing_waits() {
         open_source("soma.asm", kSoma);
+#ifdef _WIN32
+        QSKIP("the stand-in here is a shell script");
+#endif
         // An assembler that takes its time: the window handles events meanwhile.
         const QString slow = path("slow-vexmasm");
         write_bytes(slow, QByteArray("#!/bin/sh\nsleep 0.4\nexec '") + VEXMASM_PATH + "' \"$@\"\n");

@@ -223,6 +223,9 @@ class BoardLinkTest : public QObject {
     void a_bad_hard_mem_changes_nothing() {
         open_source("mult.asm", kMultiplica);
         load_in_simulator();
+#ifdef _WIN32
+        QSKIP("the stand-in here is a shell script");
+#endif
         // A runner that answers with a value no byte can hold.
         write_bytes(path("ZUDIZ40I.exe"), "#!/bin/sh\nprintf '10,20\\n300\\n' > \"$1\"\n");
         QFile::setPermissions(path("ZUDIZ40I.exe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

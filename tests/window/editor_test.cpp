@@ -3,7 +3,9 @@
 // marks across a restart, closing, the switch between both windows, and shortcuts inside the text box.
 #include "editor/window/editor.h"
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <sys/stat.h>
 
 #include <QAction>
@@ -364,6 +366,9 @@ class EditorTest : public QObject {
         edit_to(QString(200000, QLatin1Char('x')));  // far more than the limit below
         QVERIFY(editor_->text_changed());
 
+#ifdef _WIN32
+        QSKIP("a full disk is made with a file-size limit, which Windows does not have");
+#else
         struct rlimit saved {};
         getrlimit(RLIMIT_FSIZE, &saved);
         struct rlimit small = saved;
@@ -373,6 +378,7 @@ class EditorTest : public QObject {
         trigger("m_salvar");  // fails, falls back to Salvar como, which is dismissed
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previous);
+#endif
 
         QCOMPARE(read_bytes(path("prog.asm")), old);
         QVERIFY(editor_->save_cancelled());
