@@ -26,6 +26,7 @@
 #include "editor/window/editor.h"
 #include "editor/window/text_search.h"
 #include "sim/window/form1.h"
+#include "test_programs.h"
 
 namespace {
 
@@ -147,29 +148,6 @@ void replace_all_1000(benchmark::State& state) {
 }
 BENCHMARK(replace_all_1000)->Unit(benchmark::kMillisecond);
 
-const char* const kMultiplica = R"(; P = X * Y
-.code
-INICIO: LDA #0
-        STA P
-        LDA Y
-        STA CONT
-LACO:   LDA CONT
-        JZ FIM
-        ADD #-1
-        STA CONT
-        LDA P
-        ADD X
-        STA P
-        JMP LACO
-FIM:    HLT
-.endcode
-.data
-X:      DB #6
-Y:      DB #7
-P:      DB #0
-CONT:   DB #0
-.enddata
-)";
 
 // Both windows as vexmsim wires them, with the example open in the Editor.
 struct WholeProgram {
@@ -182,7 +160,7 @@ struct WholeProgram {
         vexm::common::set_program_dir_override(dir.path().toStdString());
         vexm::common::program_values() = {};
         const QString source = dir.filePath(QStringLiteral("multiplica.asm"));
-        vexm::common::write_file_replacing(source.toStdString(), kMultiplica);
+        vexm::common::write_file_replacing(source.toStdString(), vexm::testing::kMultiplica);
         program = std::make_unique<vexm::app::Program>(prompts);
         program->editor().set_end_program([] {});
         program->editor().set_assembler_path(QStringLiteral(VEXMASM_PATH));

@@ -9,35 +9,13 @@
 
 #include "process_util.h"
 #include "sim_test_util.h"
+#include "test_programs.h"
 
 namespace vexm::grading {
 namespace {
 
 using sim::testing::ScratchDir;
-
-// Multiplication by repeated addition: P = X * Y.
-const char* const kMultiplica = R"(.code
-INICIO: LDA #0
-        STA P
-        LDA Y
-        STA CONT
-LACO:   LDA CONT
-        JZ FIM
-        ADD #-1
-        STA CONT
-        LDA P
-        ADD X
-        STA P
-        JMP LACO
-FIM:    HLT
-.endcode
-.data
-X:      DB #6
-Y:      DB #7
-P:      DB #0
-CONT:   DB #0
-.enddata
-)";
+using vexm::testing::kMultiplica;
 
 // A variable named C, as the flag: the variable wins.
 const char* const kSoma =

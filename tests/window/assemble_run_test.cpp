@@ -21,9 +21,12 @@
 #include "common/prompts.h"
 #include "editor/window/editor.h"
 #include "sim/window/form1.h"
+#include "window_test_util.h"
 
 using vexm::common::ScriptedPrompts;
 using vexm::editorwin::Editor;
+using vexm::testing::read_bytes;
+using vexm::testing::write_bytes;
 
 namespace {
 
@@ -39,12 +42,6 @@ const char* const kSoma =
     "B:      DB #30\r\n"
     "C:      DB #0\r\n"
     ".enddata\r\n";
-
-void write_bytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 }  // namespace
 

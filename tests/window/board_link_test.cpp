@@ -21,49 +21,18 @@
 #include "editor/window/editor.h"
 #include "sim/simulator.h"
 #include "sim/window/form1.h"
+#include "test_programs.h"
+#include "window_test_util.h"
 
 using vexm::common::ScriptedPrompts;
 using vexm::editorwin::Editor;
+using vexm::testing::kMultiplica;
+using vexm::testing::read_bytes;
+using vexm::testing::write_bytes;
 
 namespace {
 
-// Multiplication by repeated addition: the data section ends with P = 42.
-const char* const kMultiplica =
-    ".code\n"
-    "INICIO: LDA #0\n"
-    "        STA P\n"
-    "        LDA Y\n"
-    "        STA CONT\n"
-    "LACO:   LDA CONT\n"
-    "        JZ FIM\n"
-    "        ADD #-1\n"
-    "        STA CONT\n"
-    "        LDA P\n"
-    "        ADD X\n"
-    "        STA P\n"
-    "        JMP LACO\n"
-    "FIM:    HLT\n"
-    ".endcode\n"
-    ".data\n"
-    "X:      DB #6\n"
-    "Y:      DB #7\n"
-    "P:      DB #0\n"
-    "CONT:   DB #0\n"
-    ".enddata\n";
-
 const char* const kForever = ".code\nL: JMP L\n.endcode\n.data\nA: DB #1\n.enddata\n";
-
-QByteArray read_bytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
-    return f.readAll();
-}
-
-void write_bytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 // Waits (events handled) until `done` holds or a few seconds have passed.
 template <typename F>

@@ -34,11 +34,16 @@
 #include "common/program_values.h"
 #include "common/prompts.h"
 #include "editor/editor_rules.h"
+#include "test_programs.h"
+#include "window_test_util.h"
 
 using vexm::common::FileDialogKind;
 using vexm::common::SaveAnswer;
 using vexm::common::ScriptedPrompts;
 using vexm::editorwin::Editor;
+using vexm::testing::kSoma;
+using vexm::testing::read_bytes;
+using vexm::testing::write_bytes;
 
 namespace {
 
@@ -49,18 +54,6 @@ class CountingSimulator : public vexm::common::SimulatorLink {
     int opened = 0;
     void open_simulator_afresh() override { ++opened; }
 };
-
-QByteArray read_bytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
-    return f.readAll();
-}
-
-void write_bytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 QStringList items(QListWidget* list) {
     QStringList out;
@@ -76,19 +69,6 @@ QStringList entries(QMenu* menu) {
         out << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
     return out;
 }
-
-const char* const kSoma = R"(.code
-        LDA A
-        ADD B
-        STA C
-        HLT
-.endcode
-.data
-A:      DB #12
-B:      DB #30
-C:      DB #0
-.enddata
-)";
 
 }  // namespace
 

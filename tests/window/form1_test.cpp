@@ -27,9 +27,13 @@
 #include "common/program_values.h"
 #include "common/prompts.h"
 #include "common/window_links.h"
+#include "test_programs.h"
 
 using vexm::common::ScriptedPrompts;
 using vexm::simwin::Form1;
+
+using vexm::testing::kMultiplica;
+using vexm::testing::kSoma;
 
 namespace {
 
@@ -41,43 +45,6 @@ class RecordingEditor : public vexm::common::NoEditor {
     void hide_source_list() override { ++hides; }
     void show_editor() override { ++shows; }
 };
-
-// Multiplication by repeated addition: X * Y into P, ending at HLT.
-const char* const kMultiplica = R"(.code
-INICIO: LDA #0
-        STA P
-        LDA Y
-        STA CONT
-LACO:   LDA CONT
-        JZ FIM
-        ADD #-1
-        STA CONT
-        LDA P
-        ADD X
-        STA P
-        JMP LACO
-FIM:    HLT
-.endcode
-.data
-X:      DB #6
-Y:      DB #7
-P:      DB #0
-CONT:   DB #0
-.enddata
-)";
-
-const char* const kSoma = R"(.code
-        LDA A
-        ADD B
-        STA C
-        HLT
-.endcode
-.data
-A:      DB #12
-B:      DB #30
-C:      DB #0
-.enddata
-)";
 
 const char* const kForever = ".code\nL: STA 40H\nJMP L\n.endcode\n";
 
