@@ -56,11 +56,11 @@ void Program::start(const std::string& argument) {
 
 void Program::open_simulator_afresh() {
     if (form1_) {
-        // Its shut-down runs now; the object itself goes once the event that led here has been handled
-        // (a Run of that window may still be on the stack).
+        // Its shut-down runs now; the object itself goes once nothing of it is on the stack any more (a
+        // Run, a Hardware Run or a Download of that window may be waiting in a loop that let this through).
         simwin::Form1* old = form1_.release();
         old->close();
-        old->deleteLater();
+        old->unload_later();
     }
     create_simulator(simwin::Form1::Creation::Again);
     form1_->load_window();

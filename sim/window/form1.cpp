@@ -403,6 +403,7 @@ void Form1::closeEvent(QCloseEvent* event) {
         if (!editor_.editor_visible() && end_program_) end_program_();
     });
     event->accept();
+    unloaded_ = true;
 }
 
 void Form1::sair() {
@@ -486,7 +487,31 @@ void Form1::step() {
     sim_.step();
 }
 
+// While a command that lets events through is on the stack, the window must outlive it: an unload
+// asked for meanwhile (the Editor's "&Simulador") takes effect when the outermost such command ends.
+class Form1::Busy {
+  public:
+    explicit Busy(Form1& f) : f_(f) { ++f_.busy_; }
+    ~Busy() {
+        if (--f_.busy_ == 0 && f_.delete_when_idle_) f_.deleteLater();
+    }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+  private:
+    Form1& f_;
+};
+
+void Form1::unload_later() {
+    if (busy_ == 0) {
+        deleteLater();
+    } else {
+        delete_when_idle_ = true;
+    }
+}
+
 void Form1::run() {
+    const Busy busy(*this);
     ++runs_;
     struct Done {
         int& runs;
@@ -651,9 +676,13 @@ QString Form1::runner_path() const {
 }
 
 void Form1::hardware_reset() {
+    const Busy busy(*this);
     // The Editor's Download, with the Editor in front while it runs; then this window again.
     editor_.show_editor();
     editor_.download();
+    // The Download lets events through while it assembles: this window may have been unloaded meanwhile
+    // (the Editor's "&Simulador"), and then it stays gone.
+    if (unloaded_) return;
     show();
     raise();
     activateWindow();
@@ -661,6 +690,7 @@ void Form1::hardware_reset() {
 
 void Form1::hardware_run() {
     if (hardware_running_) return;  // one at a time: a click while it polls is ignored
+    const Busy busy(*this);
     hardware_running_ = true;
     struct Done {
         bool& flag;

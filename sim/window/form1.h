@@ -75,6 +75,9 @@ class Form1 : public QMainWindow, private sim::Display {
     void set_sta_update_all(bool all);
     void hardware_run();
     void hardware_reset();
+    // Deletes the window once no command of it that lets events through is still running (at once when
+    // none is): for replacing an unloaded window by a fresh one.
+    void unload_later();
 
     // The board runner this window starts: in the program's own files directory, else beside vexmsim.
     static constexpr const char* kRunnerName = "ZUDIZ40I.exe";
@@ -118,6 +121,10 @@ class Form1 : public QMainWindow, private sim::Display {
     std::function<void()> run_pump_;
     std::function<void()> hardware_pause_;
     bool hardware_running_ = false;
+    bool unloaded_ = false;  // the window has shut down (its object may live on until the event ends)
+    class Busy;
+    int busy_ = 0;                   // commands on the stack that let events through
+    bool delete_when_idle_ = false;  // unload_later() came while busy
 
     QListView* mem_l_ = nullptr;
     QListView* memhex_l_ = nullptr;

@@ -6,10 +6,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -223,6 +225,25 @@ class BoardLinkTest : public QObject {
         QVERIFY(form()->isVisible());
         QVERIFY(editor().isVisible());
         QVERIFY(wait_until([&] { return QFile::exists(board_memory()); }));
+    }
+
+    void hardware_reset_leaves_a_replaced_window_gone() {
+#ifdef _WIN32
+        QSKIP("the slow assembler here is a shell script");
+#endif
+        open_source("mult.asm", kMultiplica);
+        load_in_simulator();
+        // An assembler that takes its time; meanwhile the Editor opens a fresh Simulator window.
+        const QString slow = path("slow-vexmasm");
+        write_bytes(slow, QByteArray("#!/bin/sh\nsleep 0.3\nexec '") + VEXMASM_PATH + "' \"$@\"\n");
+        QFile::setPermissions(slow, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        editor().set_assembler_path(slow);
+        QPointer<vexm::simwin::Form1> old = form();
+        QTimer::singleShot(100, &editor(), [this] { editor().simulador(); });
+        old->hardware_reset();
+        QVERIFY(old.isNull() || !old->isVisible());
+        QVERIFY(form() != old.data());
+        QVERIFY(form()->isVisible());
     }
 
     void path_settings_take_only_fitting_files() {
