@@ -30,22 +30,30 @@ std::optional<std::string> read_file_bounded(const std::string& path, std::size_
 #ifdef _WIN32
 
 bool write_file_replacing(const std::string& path, std::string_view bytes) {
-    // A temporary file beside the old one, renamed over it once complete (the rename replaces it).
+    // A temporary file beside the old one, on disk in full before it is renamed over the old one.
     static unsigned counter = 0;
     const std::string temp =
         path + ".tmp" + std::to_string(::GetCurrentProcessId()) + "_" + std::to_string(++counter);
-    bool ok = false;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            out.flush();
-            ok = out.good();
+    const HANDLE h =
+        ::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool ok = true;
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const std::size_t left = bytes.size() - done;
+        const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+        DWORD written = 0;
+        if (!::WriteFile(h, bytes.data() + done, chunk, &written, nullptr) || written == 0) {
+            ok = false;
+        } else {
+            done += written;
         }
     }
+    ok = ok && ::FlushFileBuffers(h) != 0;
+    ok = (::CloseHandle(h) != 0) && ok;
     ok = ok &&
          ::MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!ok) std::remove(temp.c_str());
+    if (!ok) ::DeleteFileA(temp.c_str());
     return ok;
 }
 

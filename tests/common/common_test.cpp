@@ -204,6 +204,11 @@ TEST_F(FileOpsTest, ReplacesWholeFilesAndLeavesNoTemporaryFiles) {
     EXPECT_EQ(read_file_bounded(file("f.dat"), 100), "new\n");
     EXPECT_EQ(entries(), std::vector<std::string>{"f.dat"});
     EXPECT_FALSE(write_file_replacing(file("no/such/dir/f.dat"), "x"));
+    // A rename that fails after the whole file was written (a folder in the way) leaves nothing behind.
+    fs::create_directories(dir_ / "d" / "x");
+    EXPECT_FALSE(write_file_replacing(file("d"), "x"));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"d", "f.dat"}));
+    fs::remove_all(dir_ / "d");
     EXPECT_TRUE(file_exists(file("f.dat")));
     EXPECT_TRUE(delete_file(file("f.dat")));
     EXPECT_FALSE(file_exists(file("f.dat")));
