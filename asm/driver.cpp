@@ -44,8 +44,10 @@ bool is_hex(const std::string& s) {
     return s == "-h" || s == "-H";
 }
 
-// Creates (or empties) a file and writes it whole; false when it cannot be created or written.
-bool write_file(const std::string& path, std::string_view bytes, bool text = true) {
+// Creates (or empties) a file and writes it whole; false when it cannot be created or written, and when
+// it is the source itself (an output named like the source would destroy the program it came from).
+bool write_file(const std::string& path, std::string_view bytes, const RunSettings& rs, bool text = true) {
+    if (same_file(path, rs.source_path)) return false;
     // Text files take the platform's line ends (a text-mode write: CR LF on Windows); the object file is
     // bytes.
     std::FILE* f = std::fopen(path.c_str(), text ? "w" : "wb");
@@ -65,7 +67,7 @@ int report(std::string& console, const RunSettings& rs, const Assembly& a) {
         console_error(console, a, e);
         return 1;
     }
-    if (!write_file(rs.debug_path, outcome_error_text(e))) {
+    if (!write_file(rs.debug_path, outcome_error_text(e), rs)) {
         // The outcome file was the only place the error would have gone: show it here instead.
         console += msg::kBadDebugName;
         console_error(console, a, e);
@@ -124,7 +126,7 @@ int run_vexmasm(const std::vector<std::string>& args, std::string& console) {
     }
 
     // The object file is created before its size check, so a program that does not fit leaves it empty.
-    if (!write_file(rs.object_path, a.too_big ? std::string_view() : object_file_bytes(a), false)) {
+    if (!write_file(rs.object_path, a.too_big ? std::string_view() : object_file_bytes(a), rs, false)) {
         console += msg::kBadObjectName;
         return 1;
     }
@@ -134,16 +136,16 @@ int run_vexmasm(const std::vector<std::string>& args, std::string& console) {
     std::snprintf(pc, sizeof pc, "PC=%X", static_cast<unsigned>(a.high_mark - 1));
     console += pc;
 
-    if (rs.byte_listing && !write_file(rs.listing_path, byte_listing_text(a))) {
+    if (rs.byte_listing && !write_file(rs.listing_path, byte_listing_text(a), rs)) {
         console += msg::kBadListingName;
         return 1;
     }
-    if (rs.instruction_listing && !write_file(rs.listing_path, instruction_listing_text(a))) {
+    if (rs.instruction_listing && !write_file(rs.listing_path, instruction_listing_text(a), rs)) {
         console += msg::kBadListingName;
         return 1;
     }
     for (const auto& path : rs.hex_paths) {
-        if (!write_file(path, hex_file_text(a))) {
+        if (!write_file(path, hex_file_text(a), rs)) {
             console += msg::kBadHexName;
             return 1;
         }
@@ -151,11 +153,11 @@ int run_vexmasm(const std::vector<std::string>& args, std::string& console) {
     // The success mark goes last, once the symbol file is complete: whoever sees "-1" in the outcome
     // file can read the symbol file at once, and a symbol file that cannot be written is never
     // announced as a success.
-    if (!write_file(symbol_path_for(rs.source_path), symbol_file_text(a))) {
+    if (!write_file(symbol_path_for(rs.source_path), symbol_file_text(a), rs)) {
         console += msg::kBadSymbolName;
         return 1;
     }
-    if (rs.debug && !write_file(rs.debug_path, outcome_success_text())) {
+    if (rs.debug && !write_file(rs.debug_path, outcome_success_text(), rs)) {
         console += msg::kBadDebugName;
         return 1;
     }

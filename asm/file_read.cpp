@@ -1,7 +1,8 @@
 #include "asm/file_read.h"
 
-#ifdef _WIN32
 #include <filesystem>
+
+#ifdef _WIN32
 #include <fstream>
 #else
 #include <fcntl.h>
@@ -50,5 +51,11 @@ std::optional<std::string> read_regular_file(const std::string& path, std::size_
 }
 
 #endif
+
+bool same_file(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
+}
 
 }  // namespace vexm::assembler

@@ -11,4 +11,8 @@ namespace vexm::assembler {
 
 std::optional<std::string> read_regular_file(const std::string& path, std::size_t max_bytes);
 
+// Whether two paths name one file: the same text, or one existing file reached both ways (another
+// spelling, a link, a file system that ignores case).
+bool same_file(const std::string& a, const std::string& b);
+
 }  // namespace vexm::assembler

@@ -219,6 +219,50 @@ TEST_F(Vexmasm, FilesThatCannotBeCreated) {
     EXPECT_FALSE(fs::exists(path("debug.inf")));
 }
 
+// An output named like the source, however it is spelled, is refused as an invalid name and the
+// source keeps its bytes: the listing of prog.txt, the object file prog.vxm, the outcome file on an
+// assembly error, the symbol file of prog.sym.
+TEST_F(Vexmasm, OutputsNeverReplaceTheSource) {
+    struct Case {
+        std::string source;
+        std::string text;
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::string bad = "X: LDA #X\nX: HLT\n";
+    const std::vector<Case> cases{
+        {"p.asm", kProgram, {"p.asm", "p.asm"}, "\n Nome do output invalido !\n"},
+        {"p.asm", kProgram, {"p.asm", "./p.asm"}, "\n Nome do output invalido !\n"},
+        {"p.txt",
+         kProgram,
+         {"p.txt", "p.vxm", "-L2", "p.txt"},
+         "PC=2\n Nome do output da listagem invalido !\n"},
+        {"p.txt",
+         kProgram,
+         {"p.txt", "p.vxm", "-L", "./p.txt"},
+         "PC=2\n Nome do output da listagem invalido !\n"},
+        {"p.hex", kProgram, {"p.hex", "p.vxm", "-H", "p.hex"}, "PC=2\n Nome do output do .HEX invalido !\n"},
+        {"p.sym", kProgram, {"p.sym", "p.vxm"}, "PC=2\n Nome do arquivo de simbolos invalido !\n"},
+        {"p.inf",
+         kProgram,
+         {"p.inf", "p.vxm", "-D", "p.inf"},
+         "PC=2\n Nome do arquivo de depuracao invalido !\n"},
+        {"p.inf",
+         bad,
+         {"p.inf", "p.vxm", "-D", "p.inf"},
+         "\n Nome do arquivo de depuracao invalido !\n   HLT\n\n Erro na linha:2   - Label ja declarado.\n"},
+    };
+    for (const auto& c : cases) {
+        spit(path(c.source), c.text);
+        const Result r = vexmasm(c.args);
+        EXPECT_EQ(r.status, 1) << c.args[1];
+        ASSERT_GE(r.out.size(), c.message.size()) << c.args[1];
+        EXPECT_EQ(r.out.substr(r.out.size() - c.message.size()), c.message) << c.args[1];
+        EXPECT_EQ(slurp(path(c.source)), c.text) << c.args[1];
+        fs::remove(path(c.source));
+    }
+}
+
 TEST_F(Vexmasm, SourceWithBlanksAndCrLfInOtherDirectory) {
     fs::create_directories(path("my dir.v1"));
     spit(path("my dir.v1/p q.asm"), "X: LDA #X\r\nHLT\r\n");
