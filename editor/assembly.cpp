@@ -2,7 +2,9 @@
 
 #include <limits>
 
+#include "asm/file_read.h"
 #include "asm/source.h"
+#include "asm/writers.h"
 #include "common/paths.h"
 #include "common/text_lines.h"
 #include "editor/source_text.h"
@@ -27,6 +29,22 @@ std::vector<std::string> assembler_arguments(std::string_view source, ListingKin
     args.emplace_back("-D");
     args.emplace_back(outcome_path);
     return args;
+}
+
+std::optional<std::string> output_over_source(const std::vector<std::string>& args) {
+    if (args.empty()) return std::nullopt;
+    const std::string& source = args[0];
+    std::vector<std::string> outputs;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "-L" || a == "-L2" || a == "-H" || a == "-D") continue;  // the path follows
+        outputs.push_back(a);
+    }
+    outputs.push_back(assembler::symbol_path_for(source));
+    for (const std::string& out : outputs) {
+        if (assembler::same_file(out, source)) return out;
+    }
+    return std::nullopt;
 }
 
 std::optional<Outcome> read_outcome(std::string_view bytes) {

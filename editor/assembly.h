@@ -34,6 +34,14 @@ std::string derived_path(std::string_view source, std::string_view extension);
 std::vector<std::string> assembler_arguments(std::string_view source, ListingKind listing, bool hex,
                                              std::string_view outcome_path);
 
+// The first file of an assembly with these arguments (the object, listing, HEX, outcome and symbol files)
+// that would be written over the source itself, as for a source named prog.txt with a listing asked for;
+// nothing when there is none.
+std::optional<std::string> output_over_source(const std::vector<std::string>& args);
+// What the Editor says then; %1 is the file's name.
+inline constexpr std::string_view kOutputOverSourceMessage =
+    "O arquivo %1 gerado pelo montador substituiria o programa. Salve o programa com a extensão .asm.";
+
 struct Outcome {
     bool success = false;  // line 1 is -1
     int line = 0;          // otherwise the assembler's record number of the failing line

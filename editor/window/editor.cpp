@@ -25,6 +25,7 @@
 #include "common/fonts.h"
 #include "common/guarded.h"
 #include "common/menu_shortcuts.h"
+#include "common/paths.h"
 #include "common/platform.h"
 #include "common/program_values.h"
 #include "common/qt_text.h"
@@ -603,22 +604,30 @@ Editor::Assembly Editor::montar() {
 
 std::optional<editor::Outcome> Editor::run_assembler(const QString& source) {
     const std::string outcome_path = common::program_file(editor::kOutcomeFileName);
-    // No outcome file from before may pass for this run's.
-    if (common::file_exists(outcome_path) && !common::delete_file(outcome_path)) {
-        prompts_.message_box(this, from_utf8(editor::kOutcomeNotDeletedMessage),
-                             from_utf8(editor::kTitleBase));
-        return std::nullopt;
-    }
-
     // Both listing kinds marked can only come from a settings file written by hand: the instruction
     // listing wins.
     if (m_lnormal_->isChecked() && m_lvhdl_->isChecked()) m_lvhdl_->setChecked(false);
     const editor::ListingKind listing = m_lnormal_->isChecked() ? editor::ListingKind::Normal
                                         : m_lvhdl_->isChecked() ? editor::ListingKind::Vhdl
                                                                 : editor::ListingKind::None;
+    const std::vector<std::string> arguments =
+        editor::assembler_arguments(to_path(source), listing, m_hex_->isChecked(), outcome_path);
+    // A source named like one of the files the assembler writes (prog.txt with a listing asked for, say)
+    // would be replaced by that file: nothing is assembled.
+    if (const auto clash = editor::output_over_source(arguments)) {
+        const QString name = from_path(common::file_name_after_separator(*clash));
+        prompts_.message_box(this, from_utf8(editor::kOutputOverSourceMessage).arg(name),
+                             from_utf8(editor::kTitleBase));
+        return std::nullopt;
+    }
+    // No outcome file from before may pass for this run's.
+    if (common::file_exists(outcome_path) && !common::delete_file(outcome_path)) {
+        prompts_.message_box(this, from_utf8(editor::kOutcomeNotDeletedMessage),
+                             from_utf8(editor::kTitleBase));
+        return std::nullopt;
+    }
     QStringList args;
-    for (const std::string& a :
-         editor::assembler_arguments(to_path(source), listing, m_hex_->isChecked(), outcome_path))
+    for (const std::string& a : arguments)
         args << from_path(a);
 
     QProcess assembler;

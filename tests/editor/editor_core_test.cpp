@@ -236,6 +236,32 @@ TEST(AssemblerArguments, AwkwardPathsPassIntact) {
     }
 }
 
+// A source named like a file the assembler writes would be replaced by it: that output is named.
+TEST(AssemblerArguments, AnOutputOverTheSourceIsFound) {
+    struct Case {
+        const char* source;
+        ListingKind listing;
+        bool hex;
+        std::optional<std::string> clash;
+    };
+    const char* outcome = "/o/debug.inf";
+    const Case cases[] = {
+        {"/h/p.asm", ListingKind::Normal, true, std::nullopt},
+        {"/h/p.txt", ListingKind::None, true, std::nullopt},
+        {"/h/p.txt", ListingKind::Normal, false, "/h/p.txt"},
+        {"/h/p.txt", ListingKind::Vhdl, false, "/h/p.txt"},
+        {"/h/p.vxm", ListingKind::None, false, "/h/p.vxm"},
+        {"/h/p.hex", ListingKind::None, false, std::nullopt},
+        {"/h/p.hex", ListingKind::None, true, "/h/p.hex"},
+        {"/h/p.sym", ListingKind::None, false, "/h/p.sym"},
+        {"/o/debug.inf", ListingKind::None, false, "/o/debug.inf"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(output_over_source(assembler_arguments(c.source, c.listing, c.hex, outcome)), c.clash)
+            << c.source;
+    }
+}
+
 TEST(Outcome, ReadsSuccessOrTheFailingLineAndItsMessage) {
     const auto ok = read_outcome("-1\n");
     ASSERT_TRUE(ok);

@@ -58,10 +58,11 @@ class AssembleRunTest : public QObject {
     QPlainTextEdit* tprog() { return editor().findChild<QPlainTextEdit*>("tprog"); }
     QListWidget* l_asm() { return editor().findChild<QListWidget*>("l_asm"); }
     void trigger(const char* name) { editor().findChild<QAction*>(name)->trigger(); }
-    // Opens `source` (written first) in the Editor.
-    void open_source(const QString& name, const QByteArray& source) {
+    // Opens `source` (written first) in the Editor, under the dialog's first filter ("Arquivos ASM") or
+    // another one.
+    void open_source(const QString& name, const QByteArray& source, int filter = 1) {
         write_bytes(path(name), source);
-        prompts_.next_file(path(name), 1);
+        prompts_.next_file(path(name), filter);
         trigger("m_abrir");
         QCOMPARE(editor().current_path(), path(name));
     }
@@ -112,6 +113,35 @@ class AssembleRunTest : public QObject {
         QCOMPARE(editor().montar(), Editor::Assembly::Succeeded);
         QVERIFY(QFile::exists(path("soma.txt")));
         QVERIFY(QFile::exists(path("soma.hex")));
+    }
+
+    // A source named like a file the assembler writes is never replaced by it: nothing is assembled, a
+    // message says why, and Rodar hands nothing over.
+    void a_source_named_like_an_output_is_not_assembled_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("listing") << QStringLiteral("prog.txt") << QStringLiteral("m_lnormal");
+        QTest::newRow("byte listing") << QStringLiteral("prog.txt") << QStringLiteral("m_lvhdl");
+        QTest::newRow("object") << QStringLiteral("prog.vxm") << QString();
+        QTest::newRow("hex") << QStringLiteral("prog.hex") << QStringLiteral("m_hex");
+        QTest::newRow("symbols") << QStringLiteral("prog.sym") << QString();
+    }
+    void a_source_named_like_an_output_is_not_assembled() {
+        QFETCH(QString, name);
+        QFETCH(QString, mark);
+        open_source(name, kSoma, 2);
+        if (!mark.isEmpty()) trigger(mark.toLatin1().constData());
+        QCOMPARE(editor().montar(), Editor::Assembly::NotRun);
+        QCOMPARE(read_bytes(path(name)), QByteArray(kSoma));
+        QCOMPARE(prompts_.asked.back().kind, ScriptedPrompts::Kind::MessageBox);
+        QCOMPARE(prompts_.asked.back().text,
+                 QStringLiteral("O arquivo %1 gerado pelo montador substituiria o programa. Salve o programa "
+                                "com a extensão .asm.")
+                     .arg(name));
+        QVERIFY(editor().status_text() != QStringLiteral("Sucesso."));
+        editor().rodar();
+        QCOMPARE(read_bytes(path(name)), QByteArray(kSoma));
+        QVERIFY(!program_->simulator()->isVisible());
     }
 
     void an_error_selects_its_line_data() {
