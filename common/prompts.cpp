@@ -25,6 +25,9 @@ std::optional<FileChoice> QtPrompts::choose_file(QWidget* parent, FileDialogKind
     QFileDialog dialog(parent, title);
     dialog.setAcceptMode(kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(kind == FileDialogKind::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // Whether to replace an existing file is asked by the window, about the name it will really write
+    // (which may gain an extension after the dialog), and in the program's language.
+    if (kind == FileDialogKind::Save) dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters(filters);
     if (filter_index >= 1 && filter_index <= filters.size())
         dialog.selectNameFilter(filters[filter_index - 1]);
@@ -46,6 +49,16 @@ SaveAnswer QtPrompts::ask_save(QWidget* parent, const QString& text, const QStri
     if (box.clickedButton() == yes) return SaveAnswer::Yes;
     if (box.clickedButton() == no) return SaveAnswer::No;
     return SaveAnswer::Cancel;
+}
+
+bool QtPrompts::ask_yes_no(QWidget* parent, const QString& text, const QString& title) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 QString QtPrompts::input_box(QWidget* parent, const QString& prompt, const QString& title,
@@ -89,6 +102,14 @@ SaveAnswer ScriptedPrompts::ask_save(QWidget*, const QString& text, const QStrin
     if (save_answers_.empty()) return SaveAnswer::Cancel;
     const SaveAnswer answer = save_answers_.front();
     save_answers_.pop_front();
+    return answer;
+}
+
+bool ScriptedPrompts::ask_yes_no(QWidget*, const QString& text, const QString& title) {
+    asked.push_back({Kind::YesNoQuestion, text, title, {}, 0});
+    if (yes_no_answers_.empty()) return false;
+    const bool answer = yes_no_answers_.front();
+    yes_no_answers_.pop_front();
     return answer;
 }
 

@@ -35,6 +35,8 @@ class Prompts {
                                                   int filter_index) = 0;
     // A question with the buttons Sim, Não and Cancelar; closing the box counts as Cancelar.
     virtual SaveAnswer ask_save(QWidget* parent, const QString& text, const QString& title) = 0;
+    // A question with the buttons Sim and Não (the default); closing the box counts as Não.
+    virtual bool ask_yes_no(QWidget* parent, const QString& text, const QString& title) = 0;
 
     // An Open dialog: `filter` in "Description|pattern" form, `file_name` filled in. Nothing when dismissed.
     virtual std::optional<QString> open_file(QWidget* parent, const QString& title, const QString& filter,
@@ -52,6 +54,7 @@ class QtPrompts : public Prompts {
                                           const QString& filter, const QString& file_name,
                                           int filter_index) override;
     SaveAnswer ask_save(QWidget* parent, const QString& text, const QString& title) override;
+    bool ask_yes_no(QWidget* parent, const QString& text, const QString& title) override;
     std::optional<QString> open_file(QWidget* parent, const QString& title, const QString& filter,
                                      const QString& file_name) override;
     QString input_box(QWidget* parent, const QString& prompt, const QString& title,
@@ -61,7 +64,7 @@ class QtPrompts : public Prompts {
 
 class ScriptedPrompts : public Prompts {
   public:
-    enum class Kind { OpenFile, SaveFile, InputBox, MessageBox, SaveQuestion };
+    enum class Kind { OpenFile, SaveFile, InputBox, MessageBox, SaveQuestion, YesNoQuestion };
     struct Question {
         Kind kind;
         QString text;  // the prompt, the message, or a file dialog's filter
@@ -81,7 +84,11 @@ class ScriptedPrompts : public Prompts {
     }
     // The answer to the next question about unsaved text; with none queued, the question is cancelled.
     void next_save_answer(SaveAnswer answer) { save_answers_.push_back(answer); }
-    bool all_answers_used() const { return answers_.empty() && save_answers_.empty(); }
+    // The answer to the next yes/no question; with none queued, the answer is no.
+    void next_yes_no_answer(bool yes) { yes_no_answers_.push_back(yes); }
+    bool all_answers_used() const {
+        return answers_.empty() && save_answers_.empty() && yes_no_answers_.empty();
+    }
 
     std::vector<Question> asked;
 
@@ -91,6 +98,7 @@ class ScriptedPrompts : public Prompts {
                                           const QString& filter, const QString& file_name,
                                           int filter_index) override;
     SaveAnswer ask_save(QWidget* parent, const QString& text, const QString& title) override;
+    bool ask_yes_no(QWidget* parent, const QString& text, const QString& title) override;
     QString input_box(QWidget* parent, const QString& prompt, const QString& title,
                       const QString& default_text) override;
     void message_box(QWidget* parent, const QString& text, const QString& title) override;
@@ -106,6 +114,7 @@ class ScriptedPrompts : public Prompts {
     std::optional<Answer> take_answer();
     std::deque<Answer> answers_;
     std::deque<SaveAnswer> save_answers_;
+    std::deque<bool> yes_no_answers_;
 };
 
 }  // namespace vexm::common

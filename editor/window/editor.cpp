@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -534,6 +536,16 @@ bool Editor::salvar_como() {
     filter_index_ = choice->filter_index;
     if (choice->path.isEmpty()) return false;
     const QString path = QString::fromStdString(editor::save_path_with_extension(choice->path.toStdString()));
+    // The name typed may have gained ".asm": an existing file of that name is only replaced when the
+    // student says so (the dialog asks nothing itself).
+    if (QFileInfo::exists(path) &&
+        !prompts_.ask_yes_no(this,
+                             QStringLiteral("O arquivo %1 já existe.\nDeseja substituí-lo?")
+                                 .arg(QDir::toNativeSeparators(path)),
+                             QStringLiteral("Salvar como"))) {
+        save_cancelled_ = 1;
+        return false;
+    }
     if (!write_source(path)) {
         save_cancelled_ = 1;
         return false;

@@ -326,6 +326,34 @@ class EditorTest : public QObject {
         QCOMPARE(read_bytes(path(written)), kTemplate);
         QCOMPARE(editor_->current_path(), path(written));
         QVERIFY(!editor_->save_cancelled());
+        QVERIFY(prompts_.asked.back().kind == ScriptedPrompts::Kind::SaveFile);  // a new file: no question
+    }
+
+    // An existing file is replaced only when the student says so, also when the name typed ("prog")
+    // only becomes its name ("prog.asm") after the dialog.
+    void salvar_como_asks_before_replacing_a_file_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("prog, no") << "prog" << false;
+        QTest::newRow("prog, yes") << "prog" << true;
+        QTest::newRow("prog.asm, no") << "prog.asm" << false;
+    }
+    void salvar_como_asks_before_replacing_a_file() {
+        QFETCH(QString, typed);
+        QFETCH(bool, replace);
+        const QByteArray old("; o trabalho de ontem\r\n");
+        write_bytes(path("prog.asm"), old);
+        prompts_.next_file(path(typed), 1);
+        prompts_.next_yes_no_answer(replace);
+        trigger("m_salvarcomo");
+        const auto& question = prompts_.asked.back();
+        QVERIFY(question.kind == ScriptedPrompts::Kind::YesNoQuestion);
+        QCOMPARE(question.text, QStringLiteral("O arquivo %1 já existe.\nDeseja substituí-lo?")
+                                    .arg(QDir::toNativeSeparators(path("prog.asm"))));
+        QCOMPARE(question.title, QStringLiteral("Salvar como"));
+        QCOMPARE(read_bytes(path("prog.asm")), replace ? kTemplate : old);
+        QCOMPARE(editor_->save_cancelled(), !replace);
+        QCOMPARE(editor_->current_path(), replace ? path("prog.asm") : QStringLiteral("*.asm"));
     }
 
     void salvar_como_cancelled_or_failing_sets_save_cancelled() {
