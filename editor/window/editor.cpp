@@ -313,7 +313,8 @@ void Editor::show_editor() {
             // The Simulator's "&Editor" hands its program's source over: open it now, as a window that
             // opened afresh would.
             const QString path = from_path(values.simulator_source_path);
-            if (common::file_exists(values.simulator_source_path) && settle_unsaved()) open_path(path);
+            if (!assembling_ && common::file_exists(values.simulator_source_path) && settle_unsaved())
+                open_path(path);
             values.simulator_open_request = 0;
         }
     });
@@ -413,6 +414,9 @@ bool Editor::settle_unsaved() {
 }
 
 void Editor::novo() {
+    // While Montar waits for the assembler, the commands that change the file the text belongs to are
+    // ignored: Rodar and Download go on with the file that was assembled, and an error is shown in it.
+    if (assembling_) return;
     if (!settle_unsaved()) return;
     put_template();
     set_title(from_utf8(editor::kUnsavedName));
@@ -423,7 +427,7 @@ void Editor::novo() {
 
 void Editor::abrir() {
     auto& values = common::program_values();
-    if (!settle_unsaved()) {
+    if (assembling_ || !settle_unsaved()) {
         values.simulator_open_request = 0;
         return;
     }
@@ -447,6 +451,7 @@ void Editor::abrir() {
 }
 
 void Editor::open_recent(int k) {
+    if (assembling_) return;
     const std::string path = recent_.path(k);
     if (k == 0) {
         // The caret back to the start with nothing selected, as Abrir leaves it.
@@ -525,6 +530,7 @@ bool Editor::salvar() {
 }
 
 bool Editor::salvar_como() {
+    if (assembling_) return false;
     filter_index_ = editor::kAsmFilter;
     const auto choice =
         prompts_.choose_file(this, common::FileDialogKind::Save, QStringLiteral("Salvar como"),

@@ -66,6 +66,13 @@ class AssembleRunTest : public QObject {
         trigger("m_abrir");
         QCOMPARE(editor().current_path(), path(name));
     }
+    // An assembler that takes its time (a shell script): the windows handle events meanwhile.
+    void use_slow_assembler() {
+        const QString slow = path("slow-vexmasm");
+        write_bytes(slow, QByteArray("#!/bin/sh\nsleep 0.4\nexec '") + VEXMASM_PATH + "' \"$@\"\n");
+        QFile::setPermissions(slow, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        editor().set_assembler_path(slow);
+    }
     int caret_line() { return tprog()->textCursor().block().blockNumber() + 1; }
     QString selection() { return tprog()->textCursor().selectedText(); }
 
@@ -209,11 +216,7 @@ class AssembleRunTest : public QObject {
 #ifdef _WIN32
         QSKIP("the stand-in here is a shell script");
 #endif
-        // An assembler that takes its time: the window handles events meanwhile.
-        const QString slow = path("slow-vexmasm");
-        write_bytes(slow, QByteArray("#!/bin/sh\nsleep 0.4\nexec '") + VEXMASM_PATH + "' \"$@\"\n");
-        QFile::setPermissions(slow, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        editor().set_assembler_path(slow);
+        use_slow_assembler();
         int ends = 0;
         editor().set_end_program([&] { ++ends; });
         Editor::Assembly second = Editor::Assembly::Succeeded;
@@ -227,6 +230,46 @@ class AssembleRunTest : public QObject {
         QVERIFY(!closed_while_assembling);
         QCOMPARE(ends, 1);  // the close came once the assembly had ended
         QVERIFY(QFile::exists(path("vexmsim.ini")));
+    }
+
+    // What the student does while Rodar waits for the assembler cannot change the file it goes on with:
+    // the program handed over is the one assembled, and the text stays the one shown.
+    void while_assembling_the_file_stays_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Novo") << QStringLiteral("m_novo");
+        QTest::newRow("Abrir") << QStringLiteral("m_abrir");
+        QTest::newRow("Salvar como") << QStringLiteral("m_salvarcomo");
+        QTest::newRow("recent file") << QStringLiteral("m_cache2");
+        QTest::newRow("Simulator's Editor") << QStringLiteral("m_editor");
+    }
+    void while_assembling_the_file_stays() {
+        QFETCH(QString, command);
+#ifdef _WIN32
+        QSKIP("the slow assembler here is a shell script");
+#endif
+        open_source("outro.asm", kSoma);  // the second recent file
+        open_source("soma.asm", kSoma);
+        write_bytes(path("b.asm"), kSoma);
+        prompts_.next_file(path("b.asm"), 1);
+        vexm::common::program_values().simulator_source_path = path("b.asm").toStdString();
+        use_slow_assembler();
+        QTimer::singleShot(100, &editor(), [&] {
+            if (command == QStringLiteral("m_editor")) {
+                vexm::common::program_values().simulator_open_request = 1;
+                editor().show_editor();
+            } else {
+                trigger(command.toLatin1().constData());
+            }
+        });
+        trigger("m_rodar");
+        QCOMPARE(editor().current_path(), path("soma.asm"));
+        QCOMPARE(read_bytes(path("soma.asm")), QByteArray(kSoma));
+        QCOMPARE(tprog()->document()->firstBlock().text(), QStringLiteral(".code"));
+        QCOMPARE(editor().status_text(), QStringLiteral("Sucesso."));
+        QCOMPARE(QString::fromStdString(program_->simulator()->simulator().object_file_name),
+                 path("soma.vxm"));
+        QVERIFY(program_->simulator()->isVisible());
+        QVERIFY(!QFile::exists(path("b.vxm")));
     }
 
     void an_outcome_file_that_cannot_go_stops_montar() {
