@@ -1,7 +1,9 @@
 #include "editor/source_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace vexm::editor {
 namespace {
@@ -143,9 +145,17 @@ std::optional<SourceFile> decode_source(std::string_view bytes) {
         std::size_t stop = end;
         if (end < bytes.size() && stop > start && bytes[stop - 1] == '\r') --stop;
         file.lines.emplace_back(bytes.substr(start, stop - start));
+        file.line_ends.push_back(end == bytes.size() ? file.format.line_end
+                                 : stop < end        ? LineEnd::CrLf
+                                                     : LineEnd::Lf);
         start = next;
     }
     return file;
+}
+
+bool has_mixed_line_ends(const SourceFile& file) {
+    return std::adjacent_find(file.line_ends.begin(), file.line_ends.end(), std::not_equal_to<>()) !=
+           file.line_ends.end();
 }
 
 std::string editor_text(const SourceFile& file) {
@@ -161,7 +171,8 @@ std::string editor_text(const SourceFile& file) {
     return text;
 }
 
-EncodedSource encode_source(std::string_view text, SourceFormat format) {
+EncodedSource encode_source(std::string_view text, SourceFormat format,
+                            const std::vector<LineEnd>& line_ends) {
     std::string body;
     if (format.encoding == SourceEncoding::Windows1252) {
         if (auto narrow = utf8_to_windows1252(text)) {
@@ -176,8 +187,13 @@ EncodedSource encode_source(std::string_view text, SourceFormat format) {
     out.format = format;
     if (format.encoding == SourceEncoding::Utf8 && format.utf8_bom) out.bytes.append(kBom);
     out.bytes.reserve(out.bytes.size() + body.size() + body.size() / 16);
+    std::size_t line = 0;
     for (const char ch : body) {
-        if (ch == '\n' && format.line_end == LineEnd::CrLf) out.bytes.push_back('\r');
+        if (ch == '\n') {
+            const LineEnd end = line < line_ends.size() ? line_ends[line] : format.line_end;
+            if (end == LineEnd::CrLf) out.bytes.push_back('\r');
+            ++line;
+        }
         out.bytes.push_back(ch);
     }
     return out;

@@ -36,12 +36,17 @@ struct SourceFormat {
 struct SourceFile {
     SourceFormat format;
     std::vector<std::string> lines;  // UTF-8, without line ends
+    // The line end each line had in the file (a last line without one counts as the format's).
+    std::vector<LineEnd> line_ends;
 };
+
+// Whether the file's lines end in both ways.
+bool has_mixed_line_ends(const SourceFile& file);
 
 // Nothing when the bytes hold more than kMaxSourceLines lines. Valid UTF-8 is read as UTF-8, anything else
 // as Windows-1252 (the five bytes Windows-1252 leaves undefined become the characters of the same number,
-// and go back to the same bytes). A file with any CR LF is a CR LF file; lines end at LF (a CR before it
-// belongs to the line end).
+// and go back to the same bytes). A file with any CR LF is a CR LF file (the line end new lines take); lines
+// end at LF (a CR before it belongs to the line end).
 std::optional<SourceFile> decode_source(std::string_view bytes);
 
 // The text box's text: every line followed by "\n".
@@ -52,8 +57,10 @@ struct EncodedSource {
     SourceFormat format;  // the format written (UTF-8 when Windows-1252 could not hold the text)
 };
 
-// `text` is UTF-8 with "\n" between lines; every "\n" becomes the format's line end.
-EncodedSource encode_source(std::string_view text, SourceFormat format);
+// `text` is UTF-8 with "\n" between lines; the k-th "\n" becomes `line_ends[k]` where that is given (the
+// line end a line had in the file), else the format's line end.
+EncodedSource encode_source(std::string_view text, SourceFormat format,
+                            const std::vector<LineEnd>& line_ends = {});
 
 // The text conversions themselves.
 bool is_valid_utf8(std::string_view bytes);

@@ -17,6 +17,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QStatusBar>
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QToolBar>
@@ -52,7 +53,10 @@ constexpr int kTextLeft = 45, kListLeft = 60, kTextTop = 435;
 constexpr int kDesignedFrameWidth = 8, kDesignedFrameHeight = 27;  // pixels: two borders, and a caption
 
 QString from_utf8(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    // A U+FEFF at the start is a character of the text (a file's own byte-order mark was taken off when
+    // it was read), not one to drop.
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decode(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
 }
 
 // The text box shows text white on a dark ground: the colour belongs to the box, so typed, pasted and
@@ -387,6 +391,7 @@ void Editor::put_template() {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     tprog_->setPlainText(text);
     format_ = editor::SourceFormat{};
+    mixed_line_ends_ = false;
     tprog_->document()->setModified(false);
 }
 
@@ -498,6 +503,15 @@ bool Editor::open_path(const QString& path) {
 
     tprog_->setPlainText(from_utf8(editor::editor_text(*file)));
     format_ = file->format;
+    mixed_line_ends_ = editor::has_mixed_line_ends(*file);
+    if (mixed_line_ends_) {
+        QTextBlock block = tprog_->document()->firstBlock();
+        for (const editor::LineEnd end : file->line_ends) {
+            if (!block.isValid()) break;
+            block.setUserState(static_cast<int>(end));
+            block = block.next();
+        }
+    }
     tprog_->document()->setModified(false);
     return true;
 }
@@ -514,8 +528,17 @@ void Editor::fill_source_list(const editor::SourceFile& file, std::string_view b
 
 bool Editor::write_source(const QString& path) {
     const QByteArray text = source_text().toUtf8();
+    std::vector<editor::LineEnd> line_ends;
+    if (mixed_line_ends_) {
+        for (QTextBlock block = tprog_->document()->firstBlock(); block.isValid(); block = block.next()) {
+            const int state = block.userState();
+            line_ends.push_back(state == static_cast<int>(editor::LineEnd::Lf)     ? editor::LineEnd::Lf
+                                : state == static_cast<int>(editor::LineEnd::CrLf) ? editor::LineEnd::CrLf
+                                                                                   : format_.line_end);
+        }
+    }
     const auto encoded = editor::encode_source(
-        std::string_view(text.constData(), static_cast<std::size_t>(text.size())), format_);
+        std::string_view(text.constData(), static_cast<std::size_t>(text.size())), format_, line_ends);
     const QByteArray bytes(encoded.bytes.data(), static_cast<qsizetype>(encoded.bytes.size()));
     if (!common::save_file_whole(path, bytes)) return false;
     format_ = encoded.format;

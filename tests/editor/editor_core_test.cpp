@@ -161,11 +161,22 @@ TEST(SourceText, AWindows1252FileThatGainsAForeignCharacterIsSavedAsUtf8) {
     EXPECT_EQ(widened.format.encoding, SourceEncoding::Utf8);
 }
 
-TEST(SourceText, MixedLineEndsAreSavedAsCrLf) {
-    const auto file = decode_source("A\r\nB\nC\r\n");
+// Each line keeps the line end it had; lines that were not in the file take CR LF, as soon as any line
+// has it.
+TEST(SourceText, MixedLineEndsStayAsTheyWere) {
+    const auto file = decode_source("A\r\nB\nC\r\nD");
     ASSERT_TRUE(file);
+    EXPECT_TRUE(has_mixed_line_ends(*file));
     EXPECT_EQ(file->format.line_end, LineEnd::CrLf);
-    EXPECT_EQ(file->lines, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(file->lines, (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_EQ(file->line_ends,
+              (std::vector<LineEnd>{LineEnd::CrLf, LineEnd::Lf, LineEnd::CrLf, LineEnd::CrLf}));
+    EXPECT_EQ(encode_source(editor_text(*file), file->format, file->line_ends).bytes, "A\r\nB\nC\r\nD\r\n");
+    // A line put in after B, and two at the end past the known ones.
+    EXPECT_EQ(encode_source("A\nB\nX\nC\nD\nE\n", file->format, {LineEnd::CrLf, LineEnd::Lf}).bytes,
+              "A\r\nB\nX\r\nC\r\nD\r\nE\r\n");
+    EXPECT_FALSE(has_mixed_line_ends(*decode_source("A\nB\nC")));
+    EXPECT_FALSE(has_mixed_line_ends(*decode_source("A\r\nB\r\nC")));
 }
 
 TEST(SourceText, TheLineStoreHolds7000Lines) {

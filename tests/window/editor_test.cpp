@@ -421,6 +421,52 @@ class EditorTest : public QObject {
         QCOMPARE(read_bytes(path("novo.asm")), utf8);
     }
 
+    // Opening and saving without an edit gives back the bytes of the file, whatever they hold (a final
+    // line end is added where there was none).
+    void open_and_save_give_back_the_bytes_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("saved");
+        const auto row = [](const char* name, QByteArray bytes, QByteArray saved = {}) {
+            QTest::newRow(name) << bytes << (saved.isNull() ? bytes : saved);
+        };
+        row("mixed line ends", "A\r\nB\nC\r\nD\n");
+        row("no final line end", "A\nB", "A\nB\n");
+        row("two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF.code\r\n");
+        row("a byte-order mark alone", "\xEF\xBB\xBF");
+        row("NUL and tab", QByteArray("LDA A\t; \0x\n", 11));
+        row("line separator",
+            "A\xE2\x80\xA8"
+            "B\n");
+        row("Windows-1252, mixed", "; mem\xF3ria\nHLT\r\n");
+    }
+    void open_and_save_give_back_the_bytes() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, saved);
+        write_bytes(path("f.asm"), bytes);
+        open(path("f.asm"));
+        QVERIFY(editor_->salvar());
+        QCOMPARE(read_bytes(path("f.asm")), saved);
+    }
+
+    // In a file of mixed line ends, the lines keep theirs around an edit; a new line takes CR LF (the
+    // second part of a line split in two is the new one).
+    void mixed_line_ends_survive_an_edit() {
+        write_bytes(path("f.asm"), "A\r\nB\nCD\nE\r\n");
+        open(path("f.asm"));
+        const auto put_caret = [&](int block, int column) {
+            QTextCursor c(tprog()->document()->findBlockByNumber(block));
+            c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, column);
+            tprog()->setTextCursor(c);
+        };
+        put_caret(1, 1);
+        QTest::keyClick(tprog(), Qt::Key_Return);
+        QTest::keyClicks(tprog(), QStringLiteral("X"));
+        put_caret(3, 1);
+        QTest::keyClick(tprog(), Qt::Key_Return);
+        QVERIFY(editor_->salvar());
+        QCOMPARE(read_bytes(path("f.asm")), QByteArray("A\r\nB\nX\r\nC\nD\r\nE\r\n"));
+    }
+
     // --- Opening ---
 
     void abrir_adds_asm_only_under_the_first_filter() {
