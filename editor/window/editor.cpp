@@ -36,6 +36,7 @@
 #include "common/settings_file.h"
 #include "editor/editor_rules.h"
 #include "editor/window/editor_dialogs.h"
+#include "editor/window/source_box.h"
 #include "editor/window/toolbar_icons.h"
 
 namespace vexm::editorwin {
@@ -122,7 +123,7 @@ void Editor::build_controls() {
     toolbar_->setGeometry(0, 0, px(6690), px(420));
 
     const QFont font = common::fixed_font(9.75);
-    tprog_ = new QPlainTextEdit(client);
+    tprog_ = new SourceBox(client);
     tprog_->setObjectName(QStringLiteral("tprog"));
     tprog_->setLineWrapMode(QPlainTextEdit::NoWrap);
     tprog_->setWordWrapMode(QTextOption::NoWrap);

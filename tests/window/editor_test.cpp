@@ -3,6 +3,8 @@
 // marks across a restart, closing, the switch between both windows, and shortcuts inside the text box.
 #include "editor/window/editor.h"
 
+#include "editor/window/source_box.h"
+
 #ifndef _WIN32
 #include <sys/resource.h>
 #endif
@@ -17,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -662,6 +665,24 @@ class EditorTest : public QObject {
         QTest::keyClick(tprog(), Qt::Key_Return, Qt::ShiftModifier);
         QCOMPARE(tprog()->document()->blockCount(), 2);
         QVERIFY(!editor_->source_text().contains(QChar::LineSeparator));
+    }
+
+    // An empty clipboard on X11 hands a paste data without a single format: the text stays as it was
+    // (the program crashed on it).
+    void a_paste_with_nothing_to_paste_does_nothing() {
+        auto* box = editor_->findChild<vexm::editorwin::SourceBox*>("tprog");
+        QVERIFY(box);
+        box->setPlainText(QStringLiteral("LDA A"));
+        const QMimeData empty;
+        for (const QMimeData* data : {static_cast<const QMimeData*>(nullptr), &empty}) {
+            QVERIFY(!box->canInsertFromMimeData(data));
+            box->insertFromMimeData(data);
+            QCOMPARE(editor_->source_text(), QStringLiteral("LDA A"));
+        }
+        QMimeData text;
+        text.setText(QStringLiteral("; ok"));
+        box->insertFromMimeData(&text);
+        QCOMPARE(editor_->source_text(), QStringLiteral("; okLDA A"));
     }
 
     void menu_shortcuts_work_inside_the_text_box() {
