@@ -92,6 +92,14 @@ void SearchDialog::show_editor() {
     if (isVisible()) raise();
 }
 
+void SearchDialog::tell(const QString& text, const QString& title) {
+    prompts_.message_box(this, text, title);
+    if (!isVisible()) return;
+    raise();
+    activateWindow();
+    text1_->setFocus();
+}
+
 // --- form_procurar ---
 
 FormProcurar::FormProcurar(QWidget* editor, QPlainTextEdit* text, common::Prompts& prompts)
@@ -117,7 +125,7 @@ FormProcurar::FormProcurar(QWidget* editor, QPlainTextEdit* text, common::Prompt
 
 void FormProcurar::proximo() {
     if (search() == -1) {
-        prompts_.message_box(this, QStringLiteral("Palavra não encontrada."), QStringLiteral("Localizar"));
+        tell(QStringLiteral("Palavra não encontrada."), QStringLiteral("Localizar"));
         return;
     }
     show_editor();
@@ -161,7 +169,7 @@ FormSubst::FormSubst(QWidget* editor, QPlainTextEdit* text, common::Prompts& pro
 
 void FormSubst::substituir() {
     if (search() == -1) {
-        prompts_.message_box(this, QStringLiteral("Substituição terminada."), QStringLiteral("Substituição"));
+        tell(QStringLiteral("Substituição terminada."), QStringLiteral("Substituição"));
         return;
     }
     show_editor();
@@ -172,8 +180,7 @@ void FormSubst::substituir() {
 void FormSubst::substituir_todas() {
     const int n = replace_all_words(text_, text1_->text(), text2_->text(), check1_->isChecked());
     show_editor();
-    prompts_.message_box(this, QStringLiteral("Substituição terminada (%1).").arg(n),
-                         QStringLiteral("Substituição"));
+    tell(QStringLiteral("Substituição terminada (%1).").arg(n), QStringLiteral("Substituição"));
 }
 
 // --- form_sobre ---

@@ -24,6 +24,9 @@ class SearchDialog : public QWidget {
                  const QString& caption, QSize client);
     void cancel();
     void show_editor();
+    // A message of the dialog, after which the dialog has the keyboard again (not the Editor, which the
+    // window manager may activate when the message box goes).
+    void tell(const QString& text, const QString& title);
     // Esc anywhere in the dialog is Cancela (the controls leave that key to their window).
     void keyPressEvent(QKeyEvent* event) override;
 

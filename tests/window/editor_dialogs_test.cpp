@@ -27,6 +27,20 @@ class NoSimulator : public vexm::common::SimulatorLink {
     void open_simulator_afresh() override {}
 };
 
+// Answers as ScriptedPrompts does; when a message box goes, the window manager may give the keyboard to
+// another window, as this one does when told which.
+class MessagesMoveTheFocus : public ScriptedPrompts {
+  public:
+    void message_box(QWidget* parent, const QString& text, const QString& title) override {
+        ScriptedPrompts::message_box(parent, text, title);
+        if (focus_after_message) {
+            QApplication::setActiveWindow(focus_after_message->window());
+            focus_after_message->setFocus();
+        }
+    }
+    QPointer<QWidget> focus_after_message;
+};
+
 }  // namespace
 
 class EditorDialogsTest : public QObject {
@@ -34,7 +48,7 @@ class EditorDialogsTest : public QObject {
 
   private:
     std::unique_ptr<QTemporaryDir> dir_;
-    ScriptedPrompts prompts_;
+    MessagesMoveTheFocus prompts_;
     NoSimulator simulator_;
     std::unique_ptr<Editor> editor_;
 
@@ -89,7 +103,7 @@ class EditorDialogsTest : public QObject {
         dir_ = std::make_unique<QTemporaryDir>();
         vexm::common::set_program_dir_override(dir_->path().toStdString());
         vexm::common::program_values() = {};
-        prompts_ = ScriptedPrompts{};
+        prompts_ = MessagesMoveTheFocus{};
         editor_ = std::make_unique<Editor>(prompts_, simulator_);
         editor_->set_end_program([] {});
         editor_->show_editor();
@@ -182,6 +196,33 @@ class EditorDialogsTest : public QObject {
         QCOMPARE(last_message().text, QStringLiteral("Palavra não encontrada."));
         QCOMPARE(last_message().title, QStringLiteral("Localizar"));
         QCOMPARE(selection(), QStringLiteral("5:1:LDA"));
+    }
+
+    // After each of the dialogs' messages the keyboard is back in the dialog's Text1, so the next Enter
+    // searches again rather than replacing the selected word in the text.
+    void after_a_message_the_dialog_keeps_the_keyboard_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Palavra não encontrada.") << "form_procurar"
+                                                 << "Command1";
+        QTest::newRow("Substituição terminada.") << "form_subst"
+                                                 << "Command1";
+        QTest::newRow("Substituição terminada (n).") << "form_subst"
+                                                     << "Command3";
+    }
+    void after_a_message_the_dialog_keeps_the_keyboard() {
+        QFETCH(QString, dialog);
+        QFETCH(QString, button);
+        const QByteArray name = dialog.toLatin1();
+        set_text(QStringLiteral("STA X\n"));
+        QWidget* d = open(name == "form_procurar" ? "m_procurar" : "m_subst", name.constData());
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        in<QLineEdit>(name.constData(), "Text1")->setText(QStringLiteral("LDA"));
+        prompts_.focus_after_message = tprog();
+        click(name.constData(), button.toLatin1().constData());
+        QCOMPARE(prompts_.asked.back().kind, ScriptedPrompts::Kind::MessageBox);
+        QTRY_COMPARE(QApplication::focusWidget(), in<QWidget>(name.constData(), "Text1"));
+        QCOMPARE(editor_->source_text(), QStringLiteral("STA X\n"));
     }
 
     void match_case_skips_other_cases() {
