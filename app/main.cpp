@@ -5,7 +5,9 @@
 // VEXMSIM_PROGRAM may name the file instead of the command line.
 #include <QApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 
 #include "app/program.h"
 #include "common/prompts.h"
@@ -16,6 +18,11 @@ int main(int argc, char* argv[]) {
     // The windows decide when the program ends (closing the Editor, "&Sair", or closing the Simulator
     // while the Editor is hidden), not the last window that happens to close.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every text of the program is Portuguese: the dialogs that come with Qt (open, save, message boxes)
+    // speak it too, whatever the system's language, where Qt's translations are installed.
+    QTranslator qt_texts;
+    if (qt_texts.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qt_texts);
 
     std::string argument = QFile::encodeName(qEnvironmentVariable("VEXMSIM_PROGRAM")).toStdString();
     if (argc > 1) argument = argv[1];

@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
   binutils srecord
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-translations-l10n
   fonts-dejavu-core
   dpkg-dev desktop-file-utils lintian
   g++-mingw-w64-x86-64-posix wine64 googletest
