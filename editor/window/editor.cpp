@@ -160,6 +160,9 @@ void Editor::build_controls() {
     panel_caps_ = panel("panel2", QStringLiteral("CAPS"), QStringLiteral("Caps Lock"), 0);
     panel_num_ = panel("panel3", QStringLiteral("NUM"), QStringLiteral("Num Lock"), 0);
     panel_ins_ = panel("panel4", QStringLiteral("INS"), QStringLiteral("Insert"), 0);
+    // The lock keys' state is known from the first keystroke on; until then both show as off, which
+    // Caps Lock nearly always is at the start.
+    update_key_panels(0);
     simple_text_ = new QLabel(stbar_);
     simple_text_->setObjectName(QStringLiteral("simple"));
     simple_text_->setContentsMargins(4, 0, 4, 0);
