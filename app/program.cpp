@@ -55,6 +55,10 @@ void Program::start(const std::string& argument) {
 }
 
 void Program::open_simulator_afresh() {
+    // The fresh window comes where the student left the old one (and as large), not wherever the window
+    // manager would put a new window.
+    QByteArray place;
+    if (form1_ && form1_->has_been_shown()) place = form1_->saveGeometry();
     if (form1_) {
         // Its shut-down runs now; the object itself goes once nothing of it is on the stack any more (a
         // Run, a Hardware Run or a Download of that window may be waiting in a loop that let this through).
@@ -63,6 +67,7 @@ void Program::open_simulator_afresh() {
         old->unload_later();
     }
     create_simulator(simwin::Form1::Creation::Again);
+    if (!place.isEmpty()) form1_->restoreGeometry(place);
     form1_->load_window();
     form1_->show();
     form1_->raise();

@@ -406,6 +406,11 @@ void Form1::closeEvent(QCloseEvent* event) {
     unloaded_ = true;
 }
 
+void Form1::showEvent(QShowEvent* event) {
+    has_been_shown_ = true;
+    QMainWindow::showEvent(event);
+}
+
 void Form1::sair() {
     // Changed source text in the Editor is offered for saving first; cancelling that keeps the program.
     if (!editor_.may_end_program()) return;

@@ -78,6 +78,8 @@ class Form1 : public QMainWindow, private sim::Display {
     // Deletes the window once no command of it that lets events through is still running (at once when
     // none is): for replacing an unloaded window by a fresh one.
     void unload_later();
+    // Whether the window has been on the screen: a fresh window replacing it takes its place then.
+    bool has_been_shown() const { return has_been_shown_; }
 
     // The board runner this window starts: in the program's own files directory, else beside vexmsim.
     static constexpr const char* kRunnerName = "ZUDIZ40I.exe";
@@ -88,6 +90,7 @@ class Form1 : public QMainWindow, private sim::Display {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -121,6 +124,7 @@ class Form1 : public QMainWindow, private sim::Display {
     std::function<void()> run_pump_;
     std::function<void()> hardware_pause_;
     bool hardware_running_ = false;
+    bool has_been_shown_ = false;
     bool unloaded_ = false;  // the window has shut down (its object may live on until the event ends)
     class Busy;
     int busy_ = 0;                   // commands on the stack that let events through

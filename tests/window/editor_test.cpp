@@ -841,6 +841,11 @@ class ProgramTest : public QObject {
         QVERIFY(e.isVisible());
         // Without a hand-over the old window's shut-down hid the list again.
         QVERIFY(!e.findChild<QListWidget*>("l_asm")->isVisible());
+        // Moved by the student, hidden by "&Editor": the next fresh window comes to the same place.
+        p->simulator()->move(123, 145);
+        p->simulator()->findChild<QAction*>("m_editor")->trigger();
+        e.simulador();
+        QCOMPARE(p->simulator()->pos(), QPoint(123, 145));
 
         // Load the program in the Simulator, then "&Editor": its source opens in the Editor at once.
         prompts_.next_answer(vxm);
