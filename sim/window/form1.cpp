@@ -714,6 +714,8 @@ void Form1::hardware_run() {
             return;
         }
         hardware_pause_();
+        // Replaced meanwhile (the Editor's "&Simulador"): a window that has shut down waits no longer.
+        if (unloaded_) return;
     }
     prompts_.message_box(
         this, QStringLiteral("Download não realizado, ou vexmira entrou em loop. (feche o zudIZ40i)"),
@@ -728,6 +730,7 @@ void Form1::read_hard_mem(const std::string& path) {
     bool complete = bytes->empty() || bytes->back() == '\n' || bytes->back() == ',';
     if (!complete) {
         hardware_pause_();
+        if (unloaded_) return;
         const auto again = common::read_file_bounded(path, board::kMaxHardMemBytes);
         if (again) {
             complete = again->size() == bytes->size();

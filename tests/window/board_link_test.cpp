@@ -191,6 +191,25 @@ class BoardLinkTest : public QObject {
         QVERIFY(form()->simulator().state.memory == before);
     }
 
+    // The Editor's "&Simulador" while Hardware Run waits for the board: the old window stops waiting and
+    // tells nothing; the fresh one is untouched.
+    void hardware_run_of_a_replaced_window_stops_waiting() {
+        open_source("laco.asm", kForever);
+        load_in_simulator();
+        QPointer<vexm::simwin::Form1> old = form();
+        int pauses = 0;
+        old->set_hardware_pause([&] {
+            if (++pauses == 1) editor().simulador();
+            QCoreApplication::processEvents();
+        });
+        const auto asked = prompts_.asked.size();
+        old->hardware_run();
+        QCOMPARE(pauses, 1);
+        QCOMPARE(prompts_.asked.size(), asked);  // no message over a window that is gone
+        QVERIFY(form() != old.data());
+        QVERIFY(form()->isVisible());
+    }
+
     void a_bad_hard_mem_changes_nothing() {
         open_source("mult.asm", kMultiplica);
         load_in_simulator();
