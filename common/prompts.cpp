@@ -24,9 +24,7 @@ std::optional<FileChoice> QtPrompts::choose_file(QWidget* parent, FileDialogKind
                                     .split(QStringLiteral(";;"), Qt::SkipEmptyParts);
     QFileDialog dialog(parent, title);
     dialog.setAcceptMode(kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    // A name that is no file yet passes in both kinds: the window completes it (Abrir adds ".asm" under
-    // the first filter, so "prog" opens prog.asm) and finds out itself whether it can be read.
-    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setFileMode(kind == FileDialogKind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // Whether to replace an existing file is asked by the window, about the name it will really write
     // (which may gain an extension after the dialog), and in the program's language.
     if (kind == FileDialogKind::Save) dialog.setOption(QFileDialog::DontConfirmOverwrite);

@@ -19,7 +19,10 @@ struct FileChoice {
     int filter_index = 1;
 };
 
-enum class FileDialogKind { Open, Save };
+// Open: an existing file. OpenName: a name to open that the window may still complete (the Editor's
+// Abrir adds ".asm"), so a name that is no file yet passes too. Save: any name; the window asks about
+// replacing a file itself.
+enum class FileDialogKind { Open, OpenName, Save };
 
 // The answer to "Salvar as alterações?".
 enum class SaveAnswer { Yes, No, Cancel };

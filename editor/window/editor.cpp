@@ -445,7 +445,7 @@ void Editor::abrir() {
         path = from_path(values.simulator_source_path);
     } else {
         const auto choice =
-            prompts_.choose_file(this, common::FileDialogKind::Open, QStringLiteral("Abrir"),
+            prompts_.choose_file(this, common::FileDialogKind::OpenName, QStringLiteral("Abrir"),
                                  from_utf8(editor::kDialogFilter), current_path_, filter_index_);
         if (!choice) {
             values.simulator_open_request = 0;
@@ -473,8 +473,9 @@ void Editor::open_recent(int k) {
         // An empty entry opens the dialog with no name in it; the window keeps its file until another
         // one has been read.
         if (!settle_unsaved()) return;
-        const auto choice = prompts_.choose_file(this, common::FileDialogKind::Open, QStringLiteral("Abrir"),
-                                                 from_utf8(editor::kDialogFilter), QString(), filter_index_);
+        const auto choice =
+            prompts_.choose_file(this, common::FileDialogKind::OpenName, QStringLiteral("Abrir"),
+                                 from_utf8(editor::kDialogFilter), QString(), filter_index_);
         if (!choice) return;
         filter_index_ = choice->filter_index;
         open_path(QString::fromStdString(
