@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 
 namespace vexm::editor {
 namespace {
@@ -130,8 +131,8 @@ std::optional<SourceFile> decode_source(std::string_view bytes) {
         converted = windows1252_to_utf8(bytes);
         bytes = converted;
     }
-    // One line end for the whole file: CR LF when any line has it (a file of mixed line ends is saved with
-    // CR LF throughout), else LF. A file with no line end at all counts as CR LF, the template's own.
+    // The file's line end, which new lines take: CR LF when any line has it, else LF. A file with no line
+    // end at all counts as CR LF, the template's own. Each line's own is kept in `line_ends`.
     const bool has_lf = bytes.find('\n') != std::string_view::npos;
     file.format.line_end =
         (!has_lf || bytes.find("\r\n") != std::string_view::npos) ? LineEnd::CrLf : LineEnd::Lf;
@@ -151,6 +152,33 @@ std::optional<SourceFile> decode_source(std::string_view bytes) {
         start = next;
     }
     return file;
+}
+
+std::vector<LineEnd> line_ends_by_content(const SourceFile& file, std::string_view text) {
+    // Each distinct line of the file, with the indices of its occurrences and how many are taken.
+    struct Occurrences {
+        std::vector<std::size_t> lines;
+        std::size_t taken = 0;
+    };
+    std::unordered_map<std::string_view, Occurrences> by_text;
+    by_text.reserve(file.lines.size());
+    for (std::size_t i = 0; i < file.lines.size() && i < file.line_ends.size(); ++i)
+        by_text[file.lines[i]].lines.push_back(i);
+
+    std::vector<LineEnd> ends;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) break;  // the last line has no line end of its own
+        const auto found = by_text.find(text.substr(start, end - start));
+        if (found != by_text.end() && found->second.taken < found->second.lines.size()) {
+            ends.push_back(file.line_ends[found->second.lines[found->second.taken++]]);
+        } else {
+            ends.push_back(file.format.line_end);
+        }
+        start = end + 1;
+    }
+    return ends;
 }
 
 bool has_mixed_line_ends(const SourceFile& file) {

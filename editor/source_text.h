@@ -43,6 +43,12 @@ struct SourceFile {
 // Whether the file's lines end in both ways.
 bool has_mixed_line_ends(const SourceFile& file);
 
+// The line ends for saving `text` (UTF-8, "\n" after each line) that came from `file`: a line of the text
+// that is also a line of the file takes the line end of the first such line of the file not taken yet,
+// so an unedited text gets back every line end it had and lines moved, pasted or brought back by undo
+// keep theirs; any other line takes the format's.
+std::vector<LineEnd> line_ends_by_content(const SourceFile& file, std::string_view text);
+
 // Nothing when the bytes hold more than kMaxSourceLines lines. Valid UTF-8 is read as UTF-8, anything else
 // as Windows-1252 (the five bytes Windows-1252 leaves undefined become the characters of the same number,
 // and go back to the same bytes). A file with any CR LF is a CR LF file (the line end new lines take); lines

@@ -395,7 +395,7 @@ void Editor::put_template() {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     tprog_->setPlainText(text);
     format_ = editor::SourceFormat{};
-    mixed_line_ends_ = false;
+    mixed_file_.reset();
     tprog_->document()->setModified(false);
 }
 
@@ -508,15 +508,8 @@ bool Editor::open_path(const QString& path) {
 
     tprog_->setPlainText(from_utf8(editor::editor_text(*file)));
     format_ = file->format;
-    mixed_line_ends_ = editor::has_mixed_line_ends(*file);
-    if (mixed_line_ends_) {
-        QTextBlock block = tprog_->document()->firstBlock();
-        for (const editor::LineEnd end : file->line_ends) {
-            if (!block.isValid()) break;
-            block.setUserState(static_cast<int>(end));
-            block = block.next();
-        }
-    }
+    mixed_file_.reset();
+    if (editor::has_mixed_line_ends(*file)) mixed_file_ = std::move(*file);
     tprog_->document()->setModified(false);
     return true;
 }
@@ -532,18 +525,11 @@ void Editor::fill_source_list(const editor::SourceFile& file, std::string_view b
 }
 
 bool Editor::write_source(const QString& path) {
-    const QByteArray text = source_text().toUtf8();
-    std::vector<editor::LineEnd> line_ends;
-    if (mixed_line_ends_) {
-        for (QTextBlock block = tprog_->document()->firstBlock(); block.isValid(); block = block.next()) {
-            const int state = block.userState();
-            line_ends.push_back(state == static_cast<int>(editor::LineEnd::Lf)     ? editor::LineEnd::Lf
-                                : state == static_cast<int>(editor::LineEnd::CrLf) ? editor::LineEnd::CrLf
-                                                                                   : format_.line_end);
-        }
-    }
+    const QByteArray utf8 = source_text().toUtf8();
+    const std::string_view text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
     const auto encoded = editor::encode_source(
-        std::string_view(text.constData(), static_cast<std::size_t>(text.size())), format_, line_ends);
+        text, format_,
+        mixed_file_ ? editor::line_ends_by_content(*mixed_file_, text) : std::vector<editor::LineEnd>{});
     const QByteArray bytes(encoded.bytes.data(), static_cast<qsizetype>(encoded.bytes.size()));
     if (!common::save_file_whole(path, bytes)) return false;
     format_ = encoded.format;

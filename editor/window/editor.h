@@ -156,9 +156,9 @@ class Editor : public QMainWindow, public common::EditorLink {
     bool close_when_assembled_ = false;
     int filter_index_ = 1;
     editor::SourceFormat format_;
-    // The file's lines end in both ways: each line of the text box keeps its own in its block's user
-    // state (lines typed since take the format's).
-    bool mixed_line_ends_ = false;
+    // The file as read, kept when its lines end in both ways: saving gives each line of the text that
+    // is one of the file's the line end it had there.
+    std::optional<editor::SourceFile> mixed_file_;
     int save_cancelled_ = 0;
     bool loaded_ = false;
     bool closing_ = false;

@@ -161,20 +161,31 @@ TEST(SourceText, AWindows1252FileThatGainsAForeignCharacterIsSavedAsUtf8) {
     EXPECT_EQ(widened.format.encoding, SourceEncoding::Utf8);
 }
 
-// Each line keeps the line end it had; lines that were not in the file take CR LF, as soon as any line
-// has it.
-TEST(SourceText, MixedLineEndsStayAsTheyWere) {
-    const auto file = decode_source("A\r\nB\nC\r\nD");
+// Each line keeps the line end it had, found by its text: unedited, moved or brought back, a line of the
+// file gets its own; a line that was not in the file takes the file's (CR LF as soon as any line has it).
+TEST(SourceText, MixedLineEndsStayWithTheirLines) {
+    const auto file = decode_source("A\r\nB\n\r\n\nC\r\nD");
     ASSERT_TRUE(file);
     EXPECT_TRUE(has_mixed_line_ends(*file));
     EXPECT_EQ(file->format.line_end, LineEnd::CrLf);
-    EXPECT_EQ(file->lines, (std::vector<std::string>{"A", "B", "C", "D"}));
-    EXPECT_EQ(file->line_ends,
-              (std::vector<LineEnd>{LineEnd::CrLf, LineEnd::Lf, LineEnd::CrLf, LineEnd::CrLf}));
-    EXPECT_EQ(encode_source(editor_text(*file), file->format, file->line_ends).bytes, "A\r\nB\nC\r\nD\r\n");
-    // A line put in after B, and two at the end past the known ones.
-    EXPECT_EQ(encode_source("A\nB\nX\nC\nD\nE\n", file->format, {LineEnd::CrLf, LineEnd::Lf}).bytes,
-              "A\r\nB\nX\r\nC\r\nD\r\nE\r\n");
+    EXPECT_EQ(file->lines, (std::vector<std::string>{"A", "B", "", "", "C", "D"}));
+    const auto saved = [&](std::string_view text) {
+        return encode_source(text, file->format, line_ends_by_content(*file, text)).bytes;
+    };
+    struct Case {
+        const char* text;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"A\nB\n\n\nC\nD\n", "A\r\nB\n\r\n\nC\r\nD\r\n"},          // unedited
+        {"A\nB\nX\n\n\nC\nD\n", "A\r\nB\nX\r\n\r\n\nC\r\nD\r\n"},  // a line put in
+        {"B\nA\n\n\nC\nD\n", "B\nA\r\n\r\n\nC\r\nD\r\n"},          // two lines swapped
+        {"A\nB\n\n\n\nC\n", "A\r\nB\n\r\n\n\r\nC\r\n"},            // a third blank line
+        {"A\nB", "A\r\nB"},                                        // no final line end
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(saved(c.text), c.bytes) << c.text;
     EXPECT_FALSE(has_mixed_line_ends(*decode_source("A\nB\nC")));
     EXPECT_FALSE(has_mixed_line_ends(*decode_source("A\r\nB\r\nC")));
 }

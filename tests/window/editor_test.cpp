@@ -451,10 +451,11 @@ class EditorTest : public QObject {
         QCOMPARE(read_bytes(path("f.asm")), saved);
     }
 
-    // In a file of mixed line ends, the lines keep theirs around an edit; a new line takes CR LF (the
-    // second part of a line split in two is the new one).
-    void mixed_line_ends_survive_an_edit() {
-        write_bytes(path("f.asm"), "A\r\nB\nCD\nE\r\n");
+    // In a file of mixed line ends, the lines keep theirs around edits, an undo and a lone CR the text box
+    // takes as a line break; lines that are new (typed, or the two parts of a line split in two) take
+    // CR LF.
+    void mixed_line_ends_survive_editing() {
+        write_bytes(path("f.asm"), "A\r\nB\nCD\nE\r\nX\rY\nP\r\nQ\n");
         open(path("f.asm"));
         const auto put_caret = [&](int block, int column) {
             QTextCursor c(tprog()->document()->findBlockByNumber(block));
@@ -463,11 +464,18 @@ class EditorTest : public QObject {
         };
         put_caret(1, 1);
         QTest::keyClick(tprog(), Qt::Key_Return);
-        QTest::keyClicks(tprog(), QStringLiteral("X"));
+        QTest::keyClicks(tprog(), QStringLiteral("N"));
         put_caret(3, 1);
         QTest::keyClick(tprog(), Qt::Key_Return);
         QVERIFY(editor_->salvar());
-        QCOMPARE(read_bytes(path("f.asm")), QByteArray("A\r\nB\nX\r\nC\nD\r\nE\r\n"));
+        const QByteArray edited("A\r\nB\nN\r\nC\r\nD\r\nE\r\nX\r\nY\r\nP\r\nQ\n");
+        QCOMPARE(read_bytes(path("f.asm")), edited);
+        // Everything deleted, then brought back by undo: every line as it was.
+        tprog()->selectAll();
+        QTest::keyClick(tprog(), Qt::Key_Delete);
+        tprog()->undo();
+        QVERIFY(editor_->salvar());
+        QCOMPARE(read_bytes(path("f.asm")), edited);
     }
 
     // --- Opening ---
