@@ -97,6 +97,15 @@ RunSettings parse_arguments(const std::vector<std::string>& args) {
     return rs;
 }
 
+std::vector<std::string> output_paths(const RunSettings& rs) {
+    std::vector<std::string> out{rs.object_path};
+    if (rs.byte_listing || rs.instruction_listing) out.push_back(rs.listing_path);
+    out.insert(out.end(), rs.hex_paths.begin(), rs.hex_paths.end());
+    out.push_back(symbol_path_for(rs.source_path));
+    if (rs.debug) out.push_back(rs.debug_path);
+    return out;
+}
+
 int run_vexmasm(const std::vector<std::string>& args, std::string& console) {
     console += kBanner;
     if (args.empty()) {

@@ -30,6 +30,9 @@ struct RunSettings {
 // Options are recognised only at fixed positions (see the usage text); needs at least two arguments.
 RunSettings parse_arguments(const std::vector<std::string>& args);
 
+// Every file a run with these settings may write: the object, listing, HEX, symbol and outcome files.
+std::vector<std::string> output_paths(const RunSettings& rs);
+
 int run_vexmasm(const std::vector<std::string>& args, std::string& console);
 
 }  // namespace vexm::assembler

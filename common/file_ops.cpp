@@ -35,7 +35,7 @@ bool write_file_replacing(const std::string& path, std::string_view bytes) {
     const std::string temp =
         path + ".tmp" + std::to_string(::GetCurrentProcessId()) + "_" + std::to_string(++counter);
     const HANDLE h =
-        ::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     bool ok = true;
     std::size_t done = 0;

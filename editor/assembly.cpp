@@ -2,9 +2,9 @@
 
 #include <limits>
 
+#include "asm/driver.h"
 #include "asm/file_read.h"
 #include "asm/source.h"
-#include "asm/writers.h"
 #include "common/paths.h"
 #include "common/text_lines.h"
 #include "editor/source_text.h"
@@ -32,17 +32,10 @@ std::vector<std::string> assembler_arguments(std::string_view source, ListingKin
 }
 
 std::optional<std::string> output_over_source(const std::vector<std::string>& args) {
-    if (args.empty()) return std::nullopt;
-    const std::string& source = args[0];
-    std::vector<std::string> outputs;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "-L" || a == "-L2" || a == "-H" || a == "-D") continue;  // the path follows
-        outputs.push_back(a);
-    }
-    outputs.push_back(assembler::symbol_path_for(source));
-    for (const std::string& out : outputs) {
-        if (assembler::same_file(out, source)) return out;
+    if (args.size() < 2) return std::nullopt;
+    const assembler::RunSettings rs = assembler::parse_arguments(args);
+    for (const std::string& out : assembler::output_paths(rs)) {
+        if (assembler::same_file(out, rs.source_path)) return out;
     }
     return std::nullopt;
 }
