@@ -35,7 +35,8 @@ for f in usr/bin/vexmasm usr/bin/vexmrun usr/bin/vexmsim \
   usr/libexec/vexmira/xsload usr/libexec/vexmira/ZUDIZ40I.exe \
   usr/share/applications/vexmsim.desktop usr/share/icons/hicolor/scalable/apps/vexmsim.svg \
   usr/share/doc/vexmira/README.md usr/share/doc/vexmira/copyright usr/share/doc/vexmira/changelog.gz \
-  usr/share/doc/vexmira/examples/soma.asm; do
+  usr/share/doc/vexmira/examples/soma.asm \
+  usr/share/man/man1/vexmasm.1.gz usr/share/man/man1/vexmrun.1.gz usr/share/man/man1/vexmsim.1.gz; do
   [ -e "$root/$f" ] || fail "missing $f"
 done
 [ ! -e "$root/usr/bin/vexmsim.portable" ] || fail "the build's portable marker was installed"
