@@ -58,8 +58,8 @@ void Program::open_simulator_afresh() {
     // The fresh window comes where the student left the old one (and as large), not wherever the window
     // manager would put a new window.
     QByteArray place;
-    if (form1_ && form1_->has_been_shown()) place = form1_->saveGeometry();
     if (form1_) {
+        if (form1_->has_been_shown()) place = form1_->saveGeometry();
         // Its shut-down runs now; the object itself goes once nothing of it is on the stack any more (a
         // Run, a Hardware Run or a Download of that window may be waiting in a loop that let this through).
         simwin::Form1* old = form1_.release();
