@@ -1,8 +1,12 @@
 // The board link's files on bytes: load.bat, the download tool's directory, HARD.MEM both ways, and the
-// read-back into the machine's data section.
+// read-back into the machine's data section; where the board's programs are found, how they are started
+// and what a failed download tells.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "board/board_files.h"
+#include "board/board_programs.h"
 #include "sim/simulator.h"
 
 namespace vexm::board {
@@ -69,6 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HardMemCase{"HalfWritten", "10,20,2", false, {10, 20}, 0},
                       HardMemCase{"HalfWrittenEndsAtComma", "10,20,", false, {10, 20}, 0},
                       HardMemCase{"SettledLastNumber", "10,20,2", true, {10, 20, 2}, 0},
+                      HardMemCase{"LeadingZeros", "0010,000255\n00,0\n", true, {10, 255, 0, 0}, 0},
+                      HardMemCase{"LeadingZerosStillNoByte", "7\n0256\n", true, {}, 2},
+                      HardMemCase{"ZerosWithoutEnd", "00000000000000001\n", true, {}, 1},
                       HardMemCase{"Empty", "", true, {}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -104,6 +111,86 @@ TEST(HardMem, ValuesGoFromTheDataSectionOnAndNeverPastTheLastCell) {
     EXPECT_EQ(sim.state.memory[0xFF], 20);
     EXPECT_EQ(sim.state.memory[0x00], 0x77);  // no wrap-around
     EXPECT_EQ(sim.state.AC, 0x12);
+}
+
+TEST(BoardPrograms, TheRunnerIsLookedForInTheUsersThenTheLabsThenThePracticeBoards) {
+#ifdef _WIN32
+    EXPECT_EQ(runner_dirs("C:\\Users\\ana\\vexmsim", "C:\\vexmira"),
+              (std::vector<std::string>{"C:\\Users\\ana\\vexmsim", "C:\\vexmira", "C:\\vexmira\\..\\libexec\\vexmira"}));
+#else
+    EXPECT_EQ(runner_dirs("/home/ana/.local/share/vexmsim", "/usr/bin"),
+              (std::vector<std::string>{"/home/ana/.local/share/vexmsim", "/usr/local/lib/vexmira", "/usr/bin",
+                                        "/usr/bin/../libexec/vexmira"}));
+#endif
+}
+
+TEST(BoardPrograms, TheRunnersCommandLineQuotesHardMemAlways) {
+#ifdef _WIN32
+    // Qt writes paths with "/": the line has the platform's own.
+    EXPECT_EQ(runner_command_line("C:/Program Files/vexmira", "C:/Users/ana/vexmsim/HARD.MEM"),
+              "C:\\Program Files\\vexmira\\ZUDIZ40I.exe \"C:\\Users\\ana\\vexmsim\\HARD.MEM\"");
+    EXPECT_EQ(runner_command_line("C:\\T", "C:\\T\\HARD.MEM"), "C:\\T\\ZUDIZ40I.exe \"C:\\T\\HARD.MEM\"");
+    EXPECT_EQ(native_separators("C:/xstools/bin/xsload.exe"), "C:\\xstools\\bin\\xsload.exe");
+#else
+    EXPECT_EQ(runner_command_line("/opt/vexmira", "/home/ana/HARD.MEM"),
+              "/opt/vexmira/ZUDIZ40I.exe \"/home/ana/HARD.MEM\"");
+    EXPECT_EQ(native_separators("/usr/bin/xsload"), "/usr/bin/xsload");
+#endif
+}
+
+TEST(BoardPrograms, OnlyTheUntouchedDefaultGoesToThePracticeBoard) {
+#ifdef _WIN32
+    // There the default is where a lab keeps the real tool.
+    EXPECT_FALSE(uses_practice_xsload("c:\\xstools\\bin\\xsload.exe"));
+    EXPECT_EQ(practice_xsload_candidates("C:\\vexmira").front(), "C:\\vexmira\\xsload.exe");
+#else
+    EXPECT_TRUE(uses_practice_xsload("c:\\xstools\\bin\\xsload.exe"));
+    EXPECT_FALSE(uses_practice_xsload("/opt/xstools/bin/xsload"));
+    EXPECT_FALSE(uses_practice_xsload("C:\\XSTOOLS\\BIN\\XSLOAD.EXE"));  // chosen: used as chosen
+    EXPECT_EQ(practice_xsload_candidates("/usr/bin"),
+              (std::vector<std::string>{"/usr/bin/xsload", "/usr/bin/../libexec/vexmira/xsload"}));
+#endif
+}
+
+TEST(DownloadOutput, KeepsTheNewestBytesAndTheLastLines) {
+    OutputTail tail;
+    for (int k = 1; k <= 5000; ++k)
+        tail.append("linha " + std::to_string(k) + "\r\n");
+    tail.append("\n   \n");
+    EXPECT_EQ(tail.last_lines(3), "linha 4998\nlinha 4999\nlinha 5000");
+
+    OutputTail one;
+    one.append(std::string(OutputTail::kMaxBytes * 2, 'x'));  // one line without end
+    EXPECT_EQ(one.last_lines(10), std::string(OutputTail::kMaxLineChars, 'x'));
+    EXPECT_EQ(OutputTail{}.last_lines(10), "");
+}
+
+TEST(DownloadOutput, AFailureTellsHowTheToolEndedAndWhatItSaid) {
+    OutputTail said;
+    said.append("xsload: carregando\nxsload: arquivo HEX ilegivel: /tmp/x.hex\n");
+    struct Case {
+        DownloadEnd end;
+        bool failed;
+        std::string details;
+    };
+    const Case cases[] = {
+        {{DownloadEnd::Kind::Exited, 0, ""}, false, ""},
+        {{DownloadEnd::Kind::Exited, 1, ""},
+         true,
+         "O xsload terminou com o código 1.\n\nxsload: carregando\nxsload: arquivo HEX ilegivel: /tmp/x.hex"},
+        {{DownloadEnd::Kind::Crashed, 0, ""}, true, "O xsload terminou de forma anormal.\n\nxsload: carregando\n"
+                                                    "xsload: arquivo HEX ilegivel: /tmp/x.hex"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(download_failed(c.end), c.failed);
+        if (c.failed) {
+            EXPECT_EQ(download_failure_details(c.end, said), c.details);
+        }
+    }
+    const DownloadEnd not_started{DownloadEnd::Kind::NotStarted, 0, "/opt/xs/xsload"};
+    EXPECT_TRUE(download_failed(not_started));
+    EXPECT_EQ(download_failure_details(not_started, OutputTail{}),
+              "Não foi possível iniciar o xsload: /opt/xs/xsload");
 }
 
 }  // namespace
