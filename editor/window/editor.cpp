@@ -110,7 +110,14 @@ Editor::Editor(common::Prompts& prompts, common::SimulatorLink& simulator, QWidg
     resize(px(6690), px(5460) + menuBar()->sizeHint().height());
 }
 
-Editor::~Editor() = default;
+Editor::~Editor() {
+    // A download still under way when the program ends is given a moment to finish: stopping the tool
+    // half-way would leave the board half-loaded.
+    for (QProcess* xsload : findChildren<QProcess*>(QStringLiteral("xsload"), Qt::FindDirectChildrenOnly)) {
+        xsload->disconnect(this);
+        xsload->waitForFinished(kDownloadEndWaitMs);
+    }
+}
 
 void Editor::build_controls() {
     auto* client = new QWidget(this);
@@ -834,6 +841,7 @@ void Editor::start_xsload(const std::string& xsload_path, const std::string& sou
     const auto& values = common::program_values();
     // Not waited for: the tool runs on while the user works, and only a failure is told, when it ends.
     auto* xsload = new QProcess(this);
+    xsload->setObjectName(QStringLiteral("xsload"));
     auto output = std::make_shared<board::OutputTail>();
     xsload->setProgram(from_path(xsload_path));
     xsload->setArguments({from_path(values.BitPath), from_path(board::hex_path_of(source))});

@@ -187,6 +187,24 @@ class BoardLinkTest : public QObject {
         QVERIFY(QFile::exists(path("load.bat")));
     }
 
+    // The program ends while the tool still loads the board: the tool is let finish, and nothing is told
+    // from a window that is gone.
+    void a_download_under_way_when_the_program_ends() {
+#ifdef Q_OS_WIN
+        QSKIP("the fake tool here is a shell script");
+#endif
+        QDir().mkpath(path("xs"));
+        write_bytes(path("xs/xsload"), "#!/bin/sh\nsleep 0.5\ntouch \"$2.carregado\"\nexit 1\n");
+        QFile::setPermissions(path("xs/xsload"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        vexm::common::program_values().XsloadPath = QFile::encodeName(path("xs/xsload")).toStdString();
+        open_source("mult.asm", kMultiplica);
+        editor().download();
+        const auto asked = prompts_.asked.size();
+        program_.reset();
+        QVERIFY(QFile::exists(path("mult.hex.carregado")));
+        QCOMPARE(prompts_.asked.size(), asked);
+    }
+
     // A student without a board and without any set-up: the default paths, Rodar, Hardware Reset, Hardware
     // Run. The practice board keeps its memory from run to run until the next Download.
     void practising_needs_no_set_up() {
