@@ -42,7 +42,8 @@ std::string load_bat_text(std::string_view xsload_path, std::string_view bit_pat
     return load_bat_lines(xsload_path, bit_path, hex_path_of(source_path));
 }
 
-std::string load_bat_lines(std::string_view xsload_path, std::string_view bit_path, std::string_view hex_path) {
+std::string load_bat_lines(std::string_view xsload_path, std::string_view bit_path,
+                           std::string_view hex_path) {
     std::string text = "set XSTOOLS_BIN_DIR=";
     text += tool_directory(xsload_path);
     text += "\r\n";

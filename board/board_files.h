@@ -31,7 +31,8 @@ std::string tool_directory(std::string_view xsload_path);
 std::string load_bat_text(std::string_view xsload_path, std::string_view bit_path,
                           std::string_view source_path);
 // The same two lines with the HEX file's path given.
-std::string load_bat_lines(std::string_view xsload_path, std::string_view bit_path, std::string_view hex_path);
+std::string load_bat_lines(std::string_view xsload_path, std::string_view bit_path,
+                           std::string_view hex_path);
 
 // The HEX file that goes with a source: its last three characters replaced by "hex".
 std::string hex_path_of(std::string_view source_path);

@@ -217,8 +217,8 @@ bool start_detached(std::string_view application, std::string_view command_line,
     PROCESS_INFORMATION process{};
     // The child's own console, as a program started from the desktop has; the command line is the one
     // given, not one rebuilt from an argument list.
-    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE,
-                        CREATE_NEW_CONSOLE, nullptr, nullptr, &startup, &process))
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
+                        nullptr, &startup, &process))
         return false;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

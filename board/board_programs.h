@@ -69,7 +69,7 @@ class OutputTail {
 struct DownloadEnd {
     enum class Kind { NotStarted, Crashed, Exited };
     Kind kind = Kind::Exited;
-    int exit_code = 0;  // for Exited
+    int exit_code = 0;    // for Exited
     std::string program;  // the tool's path, for NotStarted
 };
 inline constexpr std::string_view kDownloadFailedMessage = "O download falhou.";

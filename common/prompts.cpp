@@ -97,8 +97,12 @@ std::optional<QString> ScriptedPrompts::take() {
 std::optional<FileChoice> ScriptedPrompts::choose_file(QWidget*, FileDialogKind kind, const QString& title,
                                                        const QString& filter, const QString& file_name,
                                                        int filter_index) {
-    asked.push_back({kind == FileDialogKind::Save ? Kind::SaveFile : Kind::OpenFile, filter, title, file_name,
-                     filter_index, {}});
+    asked.push_back({kind == FileDialogKind::Save ? Kind::SaveFile : Kind::OpenFile,
+                     filter,
+                     title,
+                     file_name,
+                     filter_index,
+                     {}});
     const auto answer = take_answer();
     if (!answer) return std::nullopt;
     return FileChoice{answer->text, answer->filter_index == 0 ? filter_index : answer->filter_index};

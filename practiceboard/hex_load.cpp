@@ -73,7 +73,8 @@ HexLoad parse_program_hex(std::string_view text) {
             continue;
         }
         if (type != 0) return fail(where + "tipo de registro " + std::to_string(type));
-        if (count != 16 || address % 16 != 0 || address > 0xF0) return fail(where + "registro de dados fora do lugar");
+        if (count != 16 || address % 16 != 0 || address > 0xF0)
+            return fail(where + "registro de dados fora do lugar");
         for (std::size_t k = 0; k < count; ++k) {
             if (filled[address + k]) return fail(where + "endereco repetido");
             filled[address + k] = true;
@@ -82,7 +83,8 @@ HexLoad parse_program_hex(std::string_view text) {
         ++data_records;
     }
     if (!ended) return fail("o HEX nao tem registro de fim");
-    if (data_records != 16) return fail("o HEX tem " + std::to_string(data_records) + " registros de dados, nao 16");
+    if (data_records != 16)
+        return fail("o HEX tem " + std::to_string(data_records) + " registros de dados, nao 16");
     return out;
 }
 

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
         case vexm::practice::RunResult::Kind::NoSections:
             return fail("a placa nao sabe onde ficam os dados do programa (faca o Download de novo)");
         case vexm::practice::RunResult::Kind::NoHalt:
-            std::fprintf(stderr, "ZUDIZ40I: o programa nao parou em %ld passos\n", vexm::practice::kStepLimit);
+            std::fprintf(stderr, "ZUDIZ40I: o programa nao parou em %ld passos\n",
+                         vexm::practice::kStepLimit);
             return 3;
         case vexm::practice::RunResult::Kind::Halted:
             break;

@@ -771,8 +771,7 @@ void Editor::choose_bit_path() {
     const auto choice = prompts_.choose_file(this, common::FileDialogKind::Open, QStringLiteral("Abrir"),
                                              QLatin1String(kBitFilter), from_path(values.BitPath), 1);
     // Cancelling keeps the setting. Stored as the platform writes paths (a dialog answers with "/").
-    if (choice && !choice->path.isEmpty())
-        values.BitPath = to_path(QDir::toNativeSeparators(choice->path));
+    if (choice && !choice->path.isEmpty()) values.BitPath = board::native_separators(to_path(choice->path));
 }
 
 void Editor::choose_xsload_path() {
@@ -780,7 +779,7 @@ void Editor::choose_xsload_path() {
     const auto choice = prompts_.choose_file(this, common::FileDialogKind::Open, QStringLiteral("Abrir"),
                                              QLatin1String(kXsloadFilter), from_path(values.XsloadPath), 1);
     if (!choice || choice->path.isEmpty()) return;
-    const std::string path = to_path(QDir::toNativeSeparators(choice->path));
+    const std::string path = board::native_separators(to_path(choice->path));
     // Its directory is the tool directory that load.bat sets: only the tool itself will do.
     if (!board::is_xsload_path(path)) {
         prompts_.message_box(this, QStringLiteral("O arquivo escolhido não é o xsload."),
@@ -830,9 +829,8 @@ void Editor::download() {
     // No command interpreter runs load.bat here: its work is started directly, the tool directory in
     // the tool's environment as the batch file sets it. The default path names no file here: practising
     // without a board, the Download goes to the practice board.
-    const std::string xsload = board::uses_practice_xsload(values.XsloadPath)
-                                   ? to_path(practice_xsload_path())
-                                   : values.XsloadPath;
+    const std::string xsload =
+        board::uses_practice_xsload(values.XsloadPath) ? to_path(practice_xsload_path()) : values.XsloadPath;
     start_xsload(xsload, source);
 #endif
 }
@@ -861,14 +859,15 @@ void Editor::start_xsload(const std::string& xsload_path, const std::string& sou
         end.exit_code = code;
         if (board::download_failed(end)) tell_download_failure(board::download_failure_details(end, *output));
     });
-    connect(xsload, &QProcess::errorOccurred, this, [this, xsload, output, xsload_path](QProcess::ProcessError e) {
-        if (e != QProcess::FailedToStart) return;
-        xsload->deleteLater();
-        board::DownloadEnd end;
-        end.kind = board::DownloadEnd::Kind::NotStarted;
-        end.program = xsload_path;
-        tell_download_failure(board::download_failure_details(end, *output));
-    });
+    connect(xsload, &QProcess::errorOccurred, this,
+            [this, xsload, output, xsload_path](QProcess::ProcessError e) {
+                if (e != QProcess::FailedToStart) return;
+                xsload->deleteLater();
+                board::DownloadEnd end;
+                end.kind = board::DownloadEnd::Kind::NotStarted;
+                end.program = xsload_path;
+                tell_download_failure(board::download_failure_details(end, *output));
+            });
     xsload->start();
 }
 

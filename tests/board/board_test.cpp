@@ -127,11 +127,12 @@ TEST(HardMem, ValuesGoFromTheDataSectionOnAndNeverPastTheLastCell) {
 TEST(BoardPrograms, TheRunnerIsLookedForInTheUsersThenTheLabsThenThePracticeBoards) {
 #ifdef _WIN32
     EXPECT_EQ(runner_dirs("C:\\Users\\ana\\vexmsim", "C:\\vexmira"),
-              (std::vector<std::string>{"C:\\Users\\ana\\vexmsim", "C:\\vexmira", "C:\\vexmira\\..\\libexec\\vexmira"}));
+              (std::vector<std::string>{"C:\\Users\\ana\\vexmsim", "C:\\vexmira",
+                                        "C:\\vexmira\\..\\libexec\\vexmira"}));
 #else
     EXPECT_EQ(runner_dirs("/home/ana/.local/share/vexmsim", "/usr/bin"),
-              (std::vector<std::string>{"/home/ana/.local/share/vexmsim", "/usr/local/lib/vexmira", "/usr/bin",
-                                        "/usr/bin/../libexec/vexmira"}));
+              (std::vector<std::string>{"/home/ana/.local/share/vexmsim", "/usr/local/lib/vexmira",
+                                        "/usr/bin", "/usr/bin/../libexec/vexmira"}));
 #endif
 }
 
@@ -189,7 +190,8 @@ TEST(DownloadOutput, AFailureTellsHowTheToolEndedAndWhatItSaid) {
         {DownloadEnd::Kind::Exited, 1,
          "O xsload terminou com o código 1.\n\nxsload: carregando\nxsload: arquivo HEX ilegivel: /tmp/x.hex"},
         {DownloadEnd::Kind::Crashed, 0,
-         "O xsload terminou de forma anormal.\n\nxsload: carregando\nxsload: arquivo HEX ilegivel: /tmp/x.hex"},
+         "O xsload terminou de forma anormal.\n\nxsload: carregando\nxsload: arquivo HEX ilegivel: "
+         "/tmp/x.hex"},
     };
     for (const Case& c : cases) {
         DownloadEnd end;
@@ -218,7 +220,8 @@ std::string utf8(const std::wstring& wide) {
     const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
                                       nullptr, nullptr);
     std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr,
+                        nullptr);
     return out;
 }
 
@@ -226,12 +229,12 @@ std::string utf8(const std::wstring& wide) {
 std::string ansi(const fs::path& p) {
     const std::wstring wide = p.wstring();
     BOOL defaulted = FALSE;
-    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
-                                      nullptr, 0, nullptr, &defaulted);
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(),
+                                      static_cast<int>(wide.size()), nullptr, 0, nullptr, &defaulted);
     if (n <= 0 || defaulted) return {};
     std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), out.data(), n,
-                        nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), out.data(),
+                        n, nullptr, nullptr);
     return out;
 }
 
@@ -258,8 +261,9 @@ TEST(WindowsConsole, RecodesBetweenCodePagesExactly) {
 class WindowsStart : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("vexm-start-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name()) /
+        dir_ = fs::temp_directory_path() /
+               ("vexm-start-" + std::to_string(GetCurrentProcessId()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name()) /
                L"Pr\u00e1tica \u00e7\u00e3o";
         fs::remove_all(dir_.parent_path());
         fs::create_directories(dir_);
@@ -306,7 +310,8 @@ TEST_F(WindowsStart, TheRunnerGetsTheExactLineInANormalWindow) {
     ASSERT_TRUE(start_detached(runner_path(dir), runner_command_line(dir, hard_mem), WindowShow::Normal));
     const auto lines = report();
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], utf8(dir_.wstring()) + "\\ZUDIZ40I.exe \"" + utf8((dir_ / "HARD.MEM").wstring()) + "\"");
+    EXPECT_EQ(lines[0],
+              utf8(dir_.wstring()) + "\\ZUDIZ40I.exe \"" + utf8((dir_ / "HARD.MEM").wstring()) + "\"");
     EXPECT_EQ(lines[1], std::to_string(SW_SHOWNORMAL));
 }
 
@@ -322,7 +327,8 @@ TEST_F(WindowsStart, LoadBatRunsMinimisedAndItsAccentedPathsReachXsloadIntact) {
     std::ofstream(hex) << ":00000001FF\n";
     const std::string bytes = load_bat_bytes(ansi(tools / "xsload.exe"), ansi(bit), ansi(source));
     ASSERT_EQ(bytes.find("set XSTOOLS_BIN_DIR="), 0u);
-    ASSERT_EQ(bytes.size() - 2, bytes.find("\r\n", bytes.find("\r\n") + 2));  // two lines, each ended by CR LF
+    ASSERT_EQ(bytes.size() - 2,
+              bytes.find("\r\n", bytes.find("\r\n") + 2));  // two lines, each ended by CR LF
     const fs::path bat = dir_ / "load.bat";
     std::ofstream(bat, std::ios::binary) << bytes;
 
@@ -357,7 +363,8 @@ TEST_F(WindowsStart, APathTheConsoleCannotHoldIsWrittenAsAName) {
     // "€" has a place in the ANSI code page 1252, none in the OEM code pages of a Portuguese console.
     const fs::path bit = dir_ / L"placa \u20ac.bit";
     std::ofstream(bit) << "bit";
-    if (ansi(bit).empty() || recode(ansi(bit), CP_ACP, CP_OEMCP)) GTEST_SKIP() << "the code pages here differ";
+    if (ansi(bit).empty() || recode(ansi(bit), CP_ACP, CP_OEMCP))
+        GTEST_SKIP() << "the code pages here differ";
     const std::string bytes = load_bat_bytes("C:\\xs\\xsload.exe", ansi(bit), ansi(dir_ / "soma.asm"));
     const std::size_t open = bytes.find('"') + 1;
     const std::string written = bytes.substr(open, bytes.find('"', open) - open);

@@ -12,8 +12,8 @@
 #include "practiceboard/board_state.h"
 #include "practiceboard/hex_load.h"
 #include "practiceboard/practice_run.h"
-#include "sim/program_files.h"
 #include "process_util.h"
+#include "sim/program_files.h"
 #include "test_programs.h"
 
 namespace vexm::practice {
@@ -33,9 +33,8 @@ void set_env(const char* name, const std::string& value) {
 class PracticeBoard : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("vexm-practice-" + std::to_string(testing::process_id()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("vexm-practice-" + std::to_string(testing::process_id()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
 #ifdef _WIN32
@@ -45,9 +44,13 @@ class PracticeBoard : public ::testing::Test {
 #endif
         common::write_file_replacing(path("placa.bit"), "configuracao");
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        fs::remove_all(dir_);
+    }
 
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string path(const std::string& name) const {
+        return (dir_ / name).string();
+    }
 
     // The assembler's HEX and symbol files for `source`, as a Download leaves them beside the source.
     std::string assemble(const std::string& name, const char* source) {

@@ -150,13 +150,15 @@ class BoardLinkTest : public QObject {
         QTest::addColumn<QByteArray>("tool");  // the fake xsload's script; empty: no such file
         QTest::addColumn<bool>("executable");
         QTest::addColumn<QString>("details");  // %1: the tool's path
-        QTest::newRow("exits 1") << QByteArray("#!/bin/sh\necho 'xsload: abrindo a placa'\n"
-                                               "echo 'xsload: placa nao encontrada na LPT1' >&2\nexit 1\n")
+        QTest::newRow("exits 1") << QByteArray(
+                                        "#!/bin/sh\necho 'xsload: abrindo a placa'\n"
+                                        "echo 'xsload: placa nao encontrada na LPT1' >&2\nexit 1\n")
                                  << true
-                                 << QStringLiteral("O xsload terminou com o código 1.\n\nxsload: abrindo a placa\n"
-                                                   "xsload: placa nao encontrada na LPT1");
-        QTest::newRow("no such file") << QByteArray() << true
-                                      << QStringLiteral("Não foi possível iniciar o xsload: %1");
+                                 << QStringLiteral(
+                                        "O xsload terminou com o código 1.\n\nxsload: abrindo a placa\n"
+                                        "xsload: placa nao encontrada na LPT1");
+        QTest::newRow("no such file")
+            << QByteArray() << true << QStringLiteral("Não foi possível iniciar o xsload: %1");
         QTest::newRow("cannot run") << QByteArray("#!/bin/sh\nexit 0\n") << false
                                     << QStringLiteral("Não foi possível iniciar o xsload: %1");
     }
@@ -172,7 +174,8 @@ class BoardLinkTest : public QObject {
         if (!tool.isEmpty()) {
             write_bytes(path("xs/xsload"), tool);
             if (executable)
-                QFile::setPermissions(path("xs/xsload"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QFile::setPermissions(path("xs/xsload"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         vexm::common::program_values().XsloadPath = QFile::encodeName(path("xs/xsload")).toStdString();
         open_source("mult.asm", kMultiplica);
@@ -218,7 +221,8 @@ class BoardLinkTest : public QObject {
         load_in_simulator();
         form()->findChild<QPushButton*>("b_hreset")->click();
         QCOMPARE(read_bytes(path("load.bat")),
-                 QByteArray("set XSTOOLS_BIN_DIR=c:\\xstools\\bin\r\nc:\\xstools\\bin\\xsload.exe \"c:\\viredu40.bit\" \"") +
+                 QByteArray("set XSTOOLS_BIN_DIR=c:\\xstools\\bin\r\nc:\\xstools\\bin\\xsload.exe "
+                            "\"c:\\viredu40.bit\" \"") +
                      path("conta.hex").toUtf8() + "\"\r\n");
         QVERIFY(wait_until([&] { return QFile::exists(board_memory()); }));
         auto* memhex = form()->findChild<QListView*>("memhex_l");
