@@ -258,6 +258,12 @@ TEST(WindowsConsole, RecodesBetweenCodePagesExactly) {
     EXPECT_EQ(recode("\xE3", 1252, 437), std::nullopt);  // no "a" in place of "ã"
 }
 
+TEST(WindowsConsole, PlainPathsGiveTheSameTwoLines) {
+    EXPECT_EQ(load_bat_bytes("c:\\xstools\\bin\\xsload.exe", "c:\\viredu40.bit", "C:\\cursos\\soma.asm"),
+              "set XSTOOLS_BIN_DIR=c:\\xstools\\bin\r\n"
+              "c:\\xstools\\bin\\xsload.exe \"c:\\viredu40.bit\" \"C:\\cursos\\soma.hex\"\r\n");
+}
+
 class WindowsStart : public ::testing::Test {
   protected:
     void SetUp() override {

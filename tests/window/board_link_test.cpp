@@ -1,4 +1,4 @@
-// The board link end to end, with the real vexmasm and the board's stand-ins (xsload and ZUDIZ40I.exe):
+// The board link end to end, with the real vexmasm and the practice board's xsload and ZUDIZ40I.exe:
 // Download, Hardware Run, Hardware Reset and the two path settings, through both windows' named controls.
 #include <QAction>
 #include <QApplication>
