@@ -39,6 +39,11 @@ std::string hex_path_of(std::string_view source_path) {
 
 std::string load_bat_text(std::string_view xsload_path, std::string_view bit_path,
                           std::string_view source_path) {
+    return load_bat_lines(xsload_path, bit_path, hex_path_of(source_path));
+}
+
+std::string load_bat_lines(std::string_view xsload_path, std::string_view bit_path,
+                           std::string_view hex_path) {
     std::string text = "set XSTOOLS_BIN_DIR=";
     text += tool_directory(xsload_path);
     text += "\r\n";
@@ -46,7 +51,7 @@ std::string load_bat_text(std::string_view xsload_path, std::string_view bit_pat
     text += " \"";
     text += bit_path;
     text += "\" \"";
-    text += hex_path_of(source_path);
+    text += hex_path;
     text += "\"\r\n";
     return text;
 }
@@ -75,13 +80,14 @@ HardMem read_hard_mem(std::string_view bytes, bool complete) {
         while (!field.empty() && (field.back() == ' ' || field.back() == '\t'))
             field.remove_suffix(1);
         int value = 0;
-        bool number = !field.empty() && field.size() <= 3;
+        bool number = !field.empty() && field.size() <= kMaxHardMemField;
         for (const char d : field) {
             if (d < '0' || d > '9') {
                 number = false;
                 break;
             }
-            value = value * 10 + (d - '0');
+            // Past 255 it is no byte whatever follows; stopping there keeps the sum small.
+            if (value <= 255) value = value * 10 + (d - '0');
         }
         if (!number || value > 255) {
             out.bad_line = line;

@@ -30,16 +30,24 @@ std::string tool_directory(std::string_view xsload_path);
 // with "hex" in place of its last three characters.
 std::string load_bat_text(std::string_view xsload_path, std::string_view bit_path,
                           std::string_view source_path);
+// The same two lines with the HEX file's path given.
+std::string load_bat_lines(std::string_view xsload_path, std::string_view bit_path,
+                           std::string_view hex_path);
 
 // The HEX file that goes with a source: its last three characters replaced by "hex".
 std::string hex_path_of(std::string_view source_path);
+
+// Fields longer than this are no byte, however many leading zeros they carry: a runner's garbage is
+// refused at once rather than read digit by digit.
+inline constexpr std::size_t kMaxHardMemField = 16;
 
 struct HardMem {
     std::vector<std::uint8_t> values;  // from the data section's start on
     int bad_line = 0;  // 1-based line of a value that is no number 0..255; 0 when all are good
 };
 
-// Decimal numbers separated by commas or line ends (blanks around them allowed, empty fields skipped).
+// Decimal numbers separated by commas or line ends (blanks around them allowed, empty fields skipped,
+// leading zeros allowed: "0010" is ten).
 // While the runner may still be writing (`complete` false), a last number with nothing after it is left
 // for the next read.
 HardMem read_hard_mem(std::string_view bytes, bool complete);

@@ -109,6 +109,14 @@ bool file_exists(const std::string& path) {
     return fs::exists(fs::path(path), ec) && !ec;
 }
 
+std::uintmax_t file_size(const std::string& path) {
+    std::error_code ec;
+    const fs::path p(path);
+    if (!fs::is_regular_file(p, ec) || ec) return 0;
+    const std::uintmax_t size = fs::file_size(p, ec);
+    return ec ? 0 : size;
+}
+
 bool delete_file(const std::string& path) {
     std::error_code ec;
     return fs::remove(fs::path(path), ec) && !ec;

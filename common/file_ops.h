@@ -2,6 +2,7 @@
 // writes that replace the old file only once the new one is complete.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ bool write_text_file_replacing(const std::string& path, std::string_view text);
 std::string platform_line_ends(std::string_view text);
 
 bool file_exists(const std::string& path);
+// The size of a regular file; 0 for anything else (missing, a directory, a FIFO).
+std::uintmax_t file_size(const std::string& path);
 bool delete_file(const std::string& path);
 
 }  // namespace vexm::common

@@ -3,16 +3,21 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace vexm::common {
+
+// The board-tool paths' built-in defaults: where a Windows lab machine keeps them.
+inline constexpr std::string_view kDefaultXsloadPath = "c:\\xstools\\bin\\xsload.exe";
+inline constexpr std::string_view kDefaultBitPath = "c:\\viredu40.bit";
 
 struct ProgramValues {
     int editor_load_request = 0;  // 1: the Editor asks the Simulator to load editor_object_path
     std::string editor_object_path;
     int simulator_open_request = 0;  // 1: the Simulator asks the Editor to open simulator_source_path
     std::string simulator_source_path;
-    std::string XsloadPath = "c:\\xstools\\bin\\xsload.exe";  // the board download tool
-    std::string BitPath = "c:\\viredu40.bit";                 // the board's configuration file
+    std::string XsloadPath{kDefaultXsloadPath};  // the board download tool
+    std::string BitPath{kDefaultBitPath};        // the board's configuration file
 };
 
 ProgramValues& program_values();

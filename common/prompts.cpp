@@ -73,6 +73,13 @@ void QtPrompts::message_box(QWidget* parent, const QString& text, const QString&
     box.exec();
 }
 
+void QtPrompts::message_box_with_details(QWidget* parent, const QString& text, const QString& details,
+                                         const QString& title) {
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    box.setInformativeText(details);
+    box.exec();
+}
+
 std::optional<ScriptedPrompts::Answer> ScriptedPrompts::take_answer() {
     if (answers_.empty()) return std::nullopt;
     Answer answer = answers_.front();
@@ -90,15 +97,19 @@ std::optional<QString> ScriptedPrompts::take() {
 std::optional<FileChoice> ScriptedPrompts::choose_file(QWidget*, FileDialogKind kind, const QString& title,
                                                        const QString& filter, const QString& file_name,
                                                        int filter_index) {
-    asked.push_back({kind == FileDialogKind::Save ? Kind::SaveFile : Kind::OpenFile, filter, title, file_name,
-                     filter_index});
+    asked.push_back({kind == FileDialogKind::Save ? Kind::SaveFile : Kind::OpenFile,
+                     filter,
+                     title,
+                     file_name,
+                     filter_index,
+                     {}});
     const auto answer = take_answer();
     if (!answer) return std::nullopt;
     return FileChoice{answer->text, answer->filter_index == 0 ? filter_index : answer->filter_index};
 }
 
 SaveAnswer ScriptedPrompts::ask_save(QWidget*, const QString& text, const QString& title) {
-    asked.push_back({Kind::SaveQuestion, text, title, {}, 0});
+    asked.push_back({Kind::SaveQuestion, text, title, {}, 0, {}});
     if (save_answers_.empty()) return SaveAnswer::Cancel;
     const SaveAnswer answer = save_answers_.front();
     save_answers_.pop_front();
@@ -106,7 +117,7 @@ SaveAnswer ScriptedPrompts::ask_save(QWidget*, const QString& text, const QStrin
 }
 
 bool ScriptedPrompts::ask_yes_no(QWidget*, const QString& text, const QString& title) {
-    asked.push_back({Kind::YesNoQuestion, text, title, {}, 0});
+    asked.push_back({Kind::YesNoQuestion, text, title, {}, 0, {}});
     if (yes_no_answers_.empty()) return false;
     const bool answer = yes_no_answers_.front();
     yes_no_answers_.pop_front();
@@ -115,18 +126,23 @@ bool ScriptedPrompts::ask_yes_no(QWidget*, const QString& text, const QString& t
 
 std::optional<QString> ScriptedPrompts::open_file(QWidget*, const QString& title, const QString& filter,
                                                   const QString& file_name) {
-    asked.push_back({Kind::OpenFile, filter, title, file_name, 0});
+    asked.push_back({Kind::OpenFile, filter, title, file_name, 0, {}});
     return take();
 }
 
 QString ScriptedPrompts::input_box(QWidget*, const QString& prompt, const QString& title,
                                    const QString& default_text) {
-    asked.push_back({Kind::InputBox, prompt, title, default_text, 0});
+    asked.push_back({Kind::InputBox, prompt, title, default_text, 0, {}});
     return take().value_or(QString());
 }
 
 void ScriptedPrompts::message_box(QWidget*, const QString& text, const QString& title) {
-    asked.push_back({Kind::MessageBox, text, title, {}, 0});
+    asked.push_back({Kind::MessageBox, text, title, {}, 0, {}});
+}
+
+void ScriptedPrompts::message_box_with_details(QWidget*, const QString& text, const QString& details,
+                                               const QString& title) {
+    asked.push_back({Kind::MessageBox, text, title, {}, 0, details});
 }
 
 }  // namespace vexm::common

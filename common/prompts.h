@@ -49,6 +49,9 @@ class Prompts {
                               const QString& default_text) = 0;
     // A message box with an OK button.
     virtual void message_box(QWidget* parent, const QString& text, const QString& title) = 0;
+    // The same with a second, informative text under the first (what went wrong, in detail).
+    virtual void message_box_with_details(QWidget* parent, const QString& text, const QString& details,
+                                          const QString& title) = 0;
 };
 
 class QtPrompts : public Prompts {
@@ -63,6 +66,8 @@ class QtPrompts : public Prompts {
     QString input_box(QWidget* parent, const QString& prompt, const QString& title,
                       const QString& default_text) override;
     void message_box(QWidget* parent, const QString& text, const QString& title) override;
+    void message_box_with_details(QWidget* parent, const QString& text, const QString& details,
+                                  const QString& title) override;
 };
 
 class ScriptedPrompts : public Prompts {
@@ -74,6 +79,7 @@ class ScriptedPrompts : public Prompts {
         QString title;
         QString preset;        // the name filled into a file dialog, or an input box's default text
         int filter_index = 0;  // the filter a file dialog opened with
+        QString details;       // a message box's informative text
     };
 
     // The answer to the next Open dialog or input box; nullopt dismisses or cancels it. With no answer
@@ -105,6 +111,8 @@ class ScriptedPrompts : public Prompts {
     QString input_box(QWidget* parent, const QString& prompt, const QString& title,
                       const QString& default_text) override;
     void message_box(QWidget* parent, const QString& text, const QString& title) override;
+    void message_box_with_details(QWidget* parent, const QString& text, const QString& details,
+                                  const QString& title) override;
 
   private:
     std::optional<QString> take();

@@ -40,6 +40,8 @@ for f in usr/bin/vexmasm usr/bin/vexmrun usr/bin/vexmsim \
   [ -e "$root/$f" ] || fail "missing $f"
 done
 [ ! -e "$root/usr/bin/vexmsim.portable" ] || fail "the build's portable marker was installed"
+# /usr/local/lib/vexmira is the lab's, for its real board runner: the package keeps out of /usr/local.
+[ ! -e "$root/usr/local" ] || fail "the package installs into /usr/local"
 desktop-file-validate "$root/usr/share/applications/vexmsim.desktop"
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "the dependencies were not found from the binaries"
 
@@ -67,6 +69,69 @@ for f in vexmsim.ini efcache.dat; do
   [ -e "$home/.local/share/vexmsim/$f" ] || fail "$f is not in the user's data directory"
 done
 [ "$(ls "$root/usr/bin")" = "$before" ] || fail "vexmsim wrote beside its executable"
+
+# Practising without a board, as the README tells a student, with the installed package: from a fresh
+# start, Rodar (Shift+F5), "Hardware Reset", "Hardware Run", and the board's numbers come back. Needs a
+# virtual display with a window manager and xdotool; skipped, with a message, without them.
+practice() {
+  for tool in Xvfb openbox xdotool import; do
+    if ! command -v "$tool" > /dev/null; then
+      echo "practice board check skipped: $tool is not installed"
+      return 0
+    fi
+  done
+  local student="$scratch/student" pids=()
+  mkdir -p "$student/vexmira"
+  cp "$root/usr/share/doc/vexmira/examples/multiplica.asm" "$student/vexmira/"
+  chmod -R a+rwX "$student"
+  Xvfb -displayfd 3 -screen 0 1280x900x24 -ac 3> "$scratch/display" 2> /dev/null &
+  pids+=($!)
+  for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(cat "$scratch/display")"
+  openbox > /dev/null 2>&1 &
+  pids+=($!)
+  sleep 1  # the window manager up before windows are activated
+  "${as_user[@]}" env -u XDG_DATA_HOME -u XDG_STATE_HOME -u VEXMSIM_HOME -u QT_QPA_PLATFORM HOME="$student" \
+    DISPLAY="$DISPLAY" "$root/usr/bin/vexmsim" "$student/vexmira/multiplica.asm" > "$scratch/practice.log" 2>&1 &
+  pids+=($!)
+  stop() { kill -9 "${pids[@]}" 2> /dev/null || true; wait 2> /dev/null || true; }
+  window() {  # the id of the window whose name matches $1, waiting for it
+    for _ in $(seq 100); do
+      xdotool search --name "$1" 2> /dev/null | head -1 && return 0
+      sleep 0.1
+    done
+    return 1
+  }
+  wait_file() {
+    for _ in $(seq 100); do [ -s "$1" ] && return 0; sleep 0.1; done
+    return 1
+  }
+  # A button of the Simulator by its place in the window (twips / 15, below the menu bar), centred.
+  click() {
+    local sim
+    sim=$(window "^Simulador - multiplica") || { stop; fail "no Simulator window with the program"; }
+    xdotool windowactivate --sync "$sim" mousemove --window "$sim" "$1" "$2" click 1 2> /dev/null
+  }
+  local editor
+  editor=$(window "^Editor ASM") || { stop; cat "$scratch/practice.log"; fail "the installed Editor did not open"; }
+  xdotool windowactivate --sync "$editor" key shift+F5 2> /dev/null
+  window "^Simulador - multiplica" > /dev/null || { stop; fail "Rodar did not open the Simulator"; }
+  sleep 1
+  local board="$student/.local/state/vexmira-board/memory.bin" hard="$student/.local/share/vexmsim/HARD.MEM"
+  rm -f "$hard"
+  click 480 356  # "Hardware Reset", at 6720, 4800 twips
+  wait_file "$board" || { stop; fail "Hardware Reset did not load the practice board"; }
+  sleep 1
+  click 408 356  # "Hardware Run", at 5640, 4800 twips
+  wait_file "$hard" || { stop; fail "Hardware Run: no HARD.MEM from the practice board's runner"; }
+  sleep 1
+  import -window root "$scratch/practice.png"
+  cp "$scratch/practice.png" build-pkg/practice.png
+  stop
+  [ "$(tr -d '\r\n' < "$hard")" = "6,7,42,0" ] || fail "the practice board answered $(cat "$hard"), not 6,7,42,0"
+  echo "Practice board: 6,7,42,0 from the installed package (screen in build-pkg/practice.png)"
+}
+practice
 
 # lintian: no errors; its warnings are shown.
 lintian --no-tag-display-limit "$deb" > "$scratch/lintian.log" 2>&1 || true

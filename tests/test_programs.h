@@ -41,4 +41,16 @@ C:      DB #0
 .enddata
 )";
 
+// X = X + 1 (5 + 1 = 6): a board that keeps its memory gives 6, 7, 8 on three runs.
+inline constexpr const char* kContador = R"(.code
+        LDA X
+        ADD #1
+        STA X
+        HLT
+.endcode
+.data
+X:      DB #5
+.enddata
+)";
+
 }  // namespace vexm::testing

@@ -24,6 +24,7 @@
 #include <algorithm>
 
 #include "board/board_files.h"
+#include "board/board_programs.h"
 #include "common/file_ops.h"
 #include "common/fonts.h"
 #include "common/guarded.h"
@@ -109,7 +110,14 @@ Editor::Editor(common::Prompts& prompts, common::SimulatorLink& simulator, QWidg
     resize(px(6690), px(5460) + menuBar()->sizeHint().height());
 }
 
-Editor::~Editor() = default;
+Editor::~Editor() {
+    // A download still under way when the program ends is given a moment to finish: stopping the tool
+    // half-way would leave the board half-loaded.
+    for (QProcess* xsload : findChildren<QProcess*>(QStringLiteral("xsload"), Qt::FindDirectChildrenOnly)) {
+        xsload->disconnect(this);
+        xsload->waitForFinished(kDownloadEndWaitMs);
+    }
+}
 
 void Editor::build_controls() {
     auto* client = new QWidget(this);
@@ -762,8 +770,8 @@ void Editor::choose_bit_path() {
     auto& values = common::program_values();
     const auto choice = prompts_.choose_file(this, common::FileDialogKind::Open, QStringLiteral("Abrir"),
                                              QLatin1String(kBitFilter), from_path(values.BitPath), 1);
-    // Cancelling keeps the setting.
-    if (choice && !choice->path.isEmpty()) values.BitPath = to_path(choice->path);
+    // Cancelling keeps the setting. Stored as the platform writes paths (a dialog answers with "/").
+    if (choice && !choice->path.isEmpty()) values.BitPath = board::native_separators(to_path(choice->path));
 }
 
 void Editor::choose_xsload_path() {
@@ -771,7 +779,7 @@ void Editor::choose_xsload_path() {
     const auto choice = prompts_.choose_file(this, common::FileDialogKind::Open, QStringLiteral("Abrir"),
                                              QLatin1String(kXsloadFilter), from_path(values.XsloadPath), 1);
     if (!choice || choice->path.isEmpty()) return;
-    const std::string path = to_path(choice->path);
+    const std::string path = board::native_separators(to_path(choice->path));
     // Its directory is the tool directory that load.bat sets: only the tool itself will do.
     if (!board::is_xsload_path(path)) {
         prompts_.message_box(this, QStringLiteral("O arquivo escolhido não é o xsload."),
@@ -779,6 +787,15 @@ void Editor::choose_xsload_path() {
         return;
     }
     values.XsloadPath = path;
+}
+
+QString Editor::practice_xsload_path() const {
+    if (!practice_xsload_path_.isEmpty()) return practice_xsload_path_;
+    const auto candidates = board::practice_xsload_candidates(common::executable_dir());
+    for (const std::string& candidate : candidates) {
+        if (common::file_exists(candidate)) return from_path(candidate);
+    }
+    return from_path(candidates.front());
 }
 
 void Editor::download() {
@@ -791,28 +808,75 @@ void Editor::download() {
 
     const auto& values = common::program_values();
     const std::string source = to_path(current_path_);
-    if (!common::write_file_replacing(load_bat,
-                                      board::load_bat_text(values.XsloadPath, values.BitPath, source))) {
+#ifdef Q_OS_WIN
+    // The command interpreter reads the batch file in the console's code page, not the program's.
+    const std::string bat_bytes = board::load_bat_bytes(values.XsloadPath, values.BitPath, source);
+#else
+    const std::string bat_bytes = board::load_bat_text(values.XsloadPath, values.BitPath, source);
+#endif
+    if (!common::write_file_replacing(load_bat, bat_bytes)) {
         prompts_.message_box(this, QStringLiteral("Não foi possível gravar o load.bat."),
                              from_utf8(editor::kTitleBase));
         return;
     }
-    // Not waited for and not watched: the board tells nothing back.
 #ifdef Q_OS_WIN
-    QProcess::startDetached(QStringLiteral("cmd.exe"), {QStringLiteral("/c"), from_path(load_bat)});
+    // Not waited for and not watched: the batch file's console window, minimised, shows what xsload says.
+    const std::string interpreter =
+        to_path(qEnvironmentVariable("ComSpec", QStringLiteral("C:\\Windows\\System32\\cmd.exe")));
+    board::start_detached(interpreter, board::load_bat_command_line(interpreter, load_bat),
+                          board::WindowShow::Minimized);
 #else
     // No command interpreter runs load.bat here: its work is started directly, the tool directory in
-    // the tool's environment as the batch file sets it.
-    QProcess xsload;
-    xsload.setProgram(from_path(values.XsloadPath));
-    xsload.setArguments({from_path(values.BitPath), from_path(board::hex_path_of(source))});
+    // the tool's environment as the batch file sets it. The default path names no file here: practising
+    // without a board, the Download goes to the practice board.
+    const std::string xsload =
+        board::uses_practice_xsload(values.XsloadPath) ? to_path(practice_xsload_path()) : values.XsloadPath;
+    start_xsload(xsload, source);
+#endif
+}
+
+void Editor::start_xsload(const std::string& xsload_path, const std::string& source) {
+    const auto& values = common::program_values();
+    // Not waited for: the tool runs on while the user works, and only a failure is told, when it ends.
+    auto* xsload = new QProcess(this);
+    xsload->setObjectName(QStringLiteral("xsload"));
+    auto output = std::make_shared<board::OutputTail>();
+    xsload->setProgram(from_path(xsload_path));
+    xsload->setArguments({from_path(values.BitPath), from_path(board::hex_path_of(source))});
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XSTOOLS_BIN_DIR"), from_path(board::tool_directory(values.XsloadPath)));
-    xsload.setProcessEnvironment(env);
-    xsload.setStandardOutputFile(QProcess::nullDevice());
-    xsload.setStandardErrorFile(QProcess::nullDevice());
-    xsload.startDetached();
-#endif
+    xsload->setProcessEnvironment(env);
+    xsload->setProcessChannelMode(QProcess::MergedChannels);
+    xsload->setStandardInputFile(QProcess::nullDevice());
+    connect(xsload, &QProcess::readyRead, xsload,
+            [xsload, output] { output->append(xsload->readAll().toStdString()); });
+    connect(xsload, &QProcess::finished, this, [this, xsload, output](int code, QProcess::ExitStatus status) {
+        output->append(xsload->readAll().toStdString());
+        xsload->deleteLater();
+        board::DownloadEnd end;
+        end.kind = status == QProcess::CrashExit ? board::DownloadEnd::Kind::Crashed
+                                                 : board::DownloadEnd::Kind::Exited;
+        end.exit_code = code;
+        if (board::download_failed(end)) tell_download_failure(board::download_failure_details(end, *output));
+    });
+    connect(xsload, &QProcess::errorOccurred, this,
+            [this, xsload, output, xsload_path](QProcess::ProcessError e) {
+                if (e != QProcess::FailedToStart) return;
+                xsload->deleteLater();
+                board::DownloadEnd end;
+                end.kind = board::DownloadEnd::Kind::NotStarted;
+                end.program = xsload_path;
+                tell_download_failure(board::download_failure_details(end, *output));
+            });
+    xsload->start();
+}
+
+void Editor::tell_download_failure(const std::string& details) {
+    // The status bar keeps the assembler's outcome: the assembly did succeed.
+    common::guarded([&] {
+        prompts_.message_box_with_details(this, from_utf8(board::kDownloadFailedMessage),
+                                          QString::fromUtf8(details), from_utf8(editor::kTitleBase));
+    });
 }
 
 // --- Find, replace, about ---

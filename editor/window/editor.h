@@ -102,6 +102,10 @@ class Editor : public QMainWindow, public common::EditorLink {
     // Where vexmasm is: beside this program unless set.
     void set_assembler_path(QString path) { assembler_path_ = std::move(path); }
     const QString& assembler_path() const { return assembler_path_; }
+    // Where the practice board's xsload is: beside this program (or in an installed copy's libexec) unless
+    // set.
+    void set_practice_xsload_path(QString path) { practice_xsload_path_ = std::move(path); }
+    QString practice_xsload_path() const;
     bool assembling() const { return assembling_; }
     // A double click on entry `entry` of `l_asm`: back to editing, the caret at the start of that line.
     void back_to_editing(int entry);
@@ -142,6 +146,11 @@ class Editor : public QMainWindow, public common::EditorLink {
     // The assembler's run, up to its outcome; false (after telling the user) when it did not deliver one.
     std::optional<editor::Outcome> run_assembler(const QString& source);
     void show_error_line(int line, const QString& message);
+    // The download tool where no command interpreter runs load.bat: started with an argument list, its
+    // output kept, and a failure told (a console window would have shown it).
+    void start_xsload(const std::string& xsload_path, const std::string& source);
+    void tell_download_failure(const std::string& details);
+    static constexpr int kDownloadEndWaitMs = 5000;
     void move_caret_to_line(int line, bool select_line);
 
     common::Prompts& prompts_;
@@ -151,6 +160,7 @@ class Editor : public QMainWindow, public common::EditorLink {
 
     QString current_path_;
     QString assembler_path_;
+    QString practice_xsload_path_;
     std::vector<int> record_lines_;  // source line of each assembler record, for l_asm and error lines
     bool assembling_ = false;
     bool close_when_assembled_ = false;

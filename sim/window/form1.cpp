@@ -25,6 +25,7 @@
 #include <exception>
 
 #include "board/board_files.h"
+#include "board/board_programs.h"
 #include "common/file_ops.h"
 #include "common/fonts.h"
 #include "common/guarded.h"
@@ -669,15 +670,14 @@ namespace vexm::simwin {
 
 // --- The board ---
 
-QString Form1::runner_path() const {
-    // The program's own files directory first (a runner installed there by hand), then beside vexmsim.
-    // An installed copy keeps the stand-in runner in libexec/vexmira beside bin/.
-    const std::string own = common::program_file(kRunnerName);
-    if (common::file_exists(own)) return from_path(own);
-    const std::string beside = common::executable_dir() + "/" + kRunnerName;
-    const std::string installed = common::executable_dir() + "/../libexec/vexmira/" + kRunnerName;
-    if (!common::file_exists(beside) && common::file_exists(installed)) return from_path(installed);
-    return from_path(beside);
+std::string Form1::runner_dir() const {
+    // The user's program directory first (a runner put there by hand), then the lab's own directory,
+    // then the practice board's beside vexmsim.
+    const auto dirs = board::runner_dirs(common::program_dir(), common::executable_dir());
+    for (const std::string& dir : dirs) {
+        if (common::file_exists(board::runner_path(dir))) return dir;
+    }
+    return dirs.back();
 }
 
 void Form1::hardware_reset() {
@@ -705,11 +705,20 @@ void Form1::hardware_run() {
     const std::string hard_mem = common::program_file(board::kHardMemName);
     // Only what this run writes may be read.
     if (common::file_exists(hard_mem)) common::delete_file(hard_mem);
-    QProcess::startDetached(runner_path(), {from_path(hard_mem)});
+    const std::string dir = runner_dir();
+#ifdef Q_OS_WIN
+    // The runner's command line exactly as the board's tools expect it, the HARD.MEM path always quoted
+    // (an argument list would quote it only when it holds a blank); its window opens normally.
+    board::start_detached(board::runner_path(dir), board::runner_command_line(dir, hard_mem),
+                          board::WindowShow::Normal);
+#else
+    QProcess::startDetached(from_path(board::runner_path(dir)), {from_path(hard_mem)});
+#endif
 
-    // Six polls about half a second apart, the windows handling their events meanwhile.
+    // Six polls about half a second apart, the windows handling their events meanwhile. An empty file
+    // has nothing to read yet: a runner creates it before it writes.
     for (int poll = 0; poll < kHardwarePolls; ++poll) {
-        if (common::file_exists(hard_mem)) {
+        if (common::file_size(hard_mem) > 0) {
             read_hard_mem(hard_mem);
             return;
         }

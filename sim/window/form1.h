@@ -81,10 +81,10 @@ class Form1 : public QMainWindow, private sim::Display {
     // Whether the window has been on the screen: a fresh window replacing it takes its place then.
     bool has_been_shown() const { return has_been_shown_; }
 
-    // The board runner this window starts: in the program's own files directory, else beside vexmsim.
-    static constexpr const char* kRunnerName = "ZUDIZ40I.exe";
     static constexpr int kHardwarePolls = 6;
-    QString runner_path() const;
+    // The directory of the board runner this window starts (the first of the places it is looked for
+    // that holds one).
+    std::string runner_dir() const;
     // One pause between two polls for HARD.MEM (about half a second, events handled).
     void set_hardware_pause(std::function<void()> pause) { hardware_pause_ = std::move(pause); }
 

@@ -1,4 +1,4 @@
-// The board link end to end, with the real vexmasm and the board's stand-ins (xsload and ZUDIZ40I.exe):
+// The board link end to end, with the real vexmasm and the practice board's xsload and ZUDIZ40I.exe:
 // Download, Hardware Run, Hardware Reset and the two path settings, through both windows' named controls.
 #include <QAction>
 #include <QApplication>
@@ -28,6 +28,7 @@
 
 using vexm::common::ScriptedPrompts;
 using vexm::editorwin::Editor;
+using vexm::testing::kContador;
 using vexm::testing::kMultiplica;
 using vexm::testing::read_bytes;
 using vexm::testing::write_bytes;
@@ -137,6 +138,145 @@ class BoardLinkTest : public QObject {
         // The object file holds the program's bytes; the board's other cells are zero.
         const QByteArray object = read_bytes(path("mult.vxm"));
         QCOMPARE(read_bytes(board_memory()), object + QByteArray(256 - object.size(), '\0'));
+        // A download that went well is silent.
+        QTest::qWait(200);
+        QVERIFY(prompts_.asked.empty() || prompts_.asked.back().kind != ScriptedPrompts::Kind::MessageBox);
+        QCOMPARE(editor().status_text(), QStringLiteral("Sucesso."));
+    }
+
+    // Where no console window shows the tool's complaint, a failed download says so, with the tool's own
+    // last words; the status bar keeps the assembly's outcome.
+    void a_failed_download_is_never_silent_data() {
+        QTest::addColumn<QByteArray>("tool");  // the fake xsload's script; empty: no such file
+        QTest::addColumn<bool>("executable");
+        QTest::addColumn<QString>("details");  // %1: the tool's path
+        QTest::newRow("exits 1") << QByteArray(
+                                        "#!/bin/sh\necho 'xsload: abrindo a placa'\n"
+                                        "echo 'xsload: placa nao encontrada na LPT1' >&2\nexit 1\n")
+                                 << true
+                                 << QStringLiteral(
+                                        "O xsload terminou com o código 1.\n\nxsload: abrindo a placa\n"
+                                        "xsload: placa nao encontrada na LPT1");
+        QTest::newRow("no such file")
+            << QByteArray() << true << QStringLiteral("Não foi possível iniciar o xsload: %1");
+        QTest::newRow("cannot run") << QByteArray("#!/bin/sh\nexit 0\n") << false
+                                    << QStringLiteral("Não foi possível iniciar o xsload: %1");
+    }
+    void a_failed_download_is_never_silent() {
+#ifdef Q_OS_WIN
+        QSKIP("there the batch file's console window shows the tool's complaint");
+#endif
+        QFETCH(QByteArray, tool);
+        QFETCH(bool, executable);
+        QFETCH(QString, details);
+        if (details.contains(QStringLiteral("%1"))) details = details.arg(path("xs/xsload"));
+        QDir().mkpath(path("xs"));
+        if (!tool.isEmpty()) {
+            write_bytes(path("xs/xsload"), tool);
+            if (executable)
+                QFile::setPermissions(path("xs/xsload"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        vexm::common::program_values().XsloadPath = QFile::encodeName(path("xs/xsload")).toStdString();
+        open_source("mult.asm", kMultiplica);
+        editor().download();
+        QVERIFY(wait_until([&] {
+            return !prompts_.asked.empty() && prompts_.asked.back().kind == ScriptedPrompts::Kind::MessageBox;
+        }));
+        QCOMPARE(prompts_.asked.back().text, QStringLiteral("O download falhou."));
+        QCOMPARE(prompts_.asked.back().title, QStringLiteral("Editor ASM v0.71b"));
+        QCOMPARE(prompts_.asked.back().details, details);
+        QCOMPARE(editor().status_text(), QStringLiteral("Sucesso."));
+        QVERIFY(QFile::exists(path("load.bat")));
+    }
+
+    // The program ends while the tool still loads the board: the tool is let finish, and nothing is told
+    // from a window that is gone.
+    void a_download_under_way_when_the_program_ends() {
+#ifdef Q_OS_WIN
+        QSKIP("the fake tool here is a shell script");
+#endif
+        QDir().mkpath(path("xs"));
+        write_bytes(path("xs/xsload"), "#!/bin/sh\nsleep 0.5\ntouch \"$2.carregado\"\nexit 1\n");
+        QFile::setPermissions(path("xs/xsload"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        vexm::common::program_values().XsloadPath = QFile::encodeName(path("xs/xsload")).toStdString();
+        open_source("mult.asm", kMultiplica);
+        editor().download();
+        const auto asked = prompts_.asked.size();
+        program_.reset();
+        QVERIFY(QFile::exists(path("mult.hex.carregado")));
+        QCOMPARE(prompts_.asked.size(), asked);
+    }
+
+    // A student without a board and without any set-up: the default paths, Rodar, Hardware Reset, Hardware
+    // Run. The practice board keeps its memory from run to run until the next Download.
+    void practising_needs_no_set_up() {
+#ifdef Q_OS_WIN
+        QSKIP("there the default path is where a lab keeps the real tool");
+#endif
+        vexm::common::program_values() = {};
+        editor().set_practice_xsload_path(QStringLiteral(XSLOAD_PATH));
+        install_runner();
+        open_source("conta.asm", kContador);
+        load_in_simulator();
+        form()->findChild<QPushButton*>("b_hreset")->click();
+        QCOMPARE(read_bytes(path("load.bat")),
+                 QByteArray("set XSTOOLS_BIN_DIR=c:\\xstools\\bin\r\nc:\\xstools\\bin\\xsload.exe "
+                            "\"c:\\viredu40.bit\" \"") +
+                     path("conta.hex").toUtf8() + "\"\r\n");
+        QVERIFY(wait_until([&] { return QFile::exists(board_memory()); }));
+        auto* memhex = form()->findChild<QListView*>("memhex_l");
+        const auto shows = [&](const QString& text) {
+            for (int r = 0; r < memhex->model()->rowCount(); ++r) {
+                if (memhex->model()->index(r, 0).data().toString() == text) return true;
+            }
+            return false;
+        };
+        const int x = form()->simulator().bounds.data_start;
+        for (const int expected : {6, 7, 8}) {
+            form()->findChild<QPushButton*>("b_hrun")->click();
+            QCOMPARE(int(form()->simulator().state.memory[static_cast<std::size_t>(x)]), expected);
+            QVERIFY(shows(QStringLiteral("*0%1").arg(expected)));
+        }
+        QVERIFY(prompts_.asked.empty() || prompts_.asked.back().kind != ScriptedPrompts::Kind::MessageBox);
+        // Hardware Reset downloads anew: the board starts over.
+        form()->findChild<QPushButton*>("b_hreset")->click();
+        QTest::qWait(300);
+        form()->findChild<QPushButton*>("b_hrun")->click();
+        QCOMPARE(int(form()->simulator().state.memory[static_cast<std::size_t>(x)]), 6);
+    }
+
+    // A runner creates HARD.MEM before it writes it: an empty file is not there yet.
+    void an_empty_hard_mem_is_waited_for_data() {
+        QTest::addColumn<QByteArray>("runner");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("filled a moment later")
+            << QByteArray("#!/bin/sh\n: > \"$1\"\nsleep 0.3\nprintf '10,20\\n' > \"$1\"\n") << true;
+        QTest::newRow("left empty") << QByteArray("#!/bin/sh\n: > \"$1\"\n") << false;
+    }
+    void an_empty_hard_mem_is_waited_for() {
+#ifdef Q_OS_WIN
+        QSKIP("the runner here is a shell script");
+#endif
+        QFETCH(QByteArray, runner);
+        QFETCH(bool, read);
+        open_source("mult.asm", kMultiplica);
+        load_in_simulator();
+        write_bytes(path("ZUDIZ40I.exe"), runner);
+        QFile::setPermissions(path("ZUDIZ40I.exe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const auto before = form()->simulator().state.memory;
+        const int data_start = form()->simulator().bounds.data_start;
+        const auto asked = prompts_.asked.size();
+        form()->hardware_run();
+        if (read) {
+            QCOMPARE(prompts_.asked.size(), asked);
+            QCOMPARE(int(form()->simulator().state.memory[static_cast<std::size_t>(data_start)]), 10);
+            QCOMPARE(int(form()->simulator().state.memory[static_cast<std::size_t>(data_start) + 1]), 20);
+        } else {
+            QCOMPARE(prompts_.asked.back().text,
+                     QStringLiteral("Download não realizado, ou vexmira entrou em loop. (feche o zudIZ40i)"));
+            QVERIFY(form()->simulator().state.memory == before);
+        }
     }
 
     void hardware_run_reads_the_boards_data_memory_back() {
