@@ -1,5 +1,6 @@
 # Cross-building the Qt-free parts for Windows with Debian's MinGW-w64 (g++-mingw-w64-x86-64-posix):
 #     cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DVEXM_GUI=OFF
+# and, with the windows, -DVEXM_QT_MINGW=$(bash scripts/qt_mingw.sh | tail -1) in place of -DVEXM_GUI=OFF.
 # Everything is linked statically, so the programs need nothing beside them; the tests run under Wine
 # (wine64) when it is installed.
 set(CMAKE_SYSTEM_NAME Windows)
@@ -26,3 +27,13 @@ endif()
 # Test discovery runs the test programs: under Wine, when the tests run rather than at build time.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 
+
+# The windows: a Qt built for MinGW-w64 by scripts/qt_mingw.sh, given as -DVEXM_QT_MINGW=<its folder>, is
+# searched like the MinGW-w64 libraries; its tools (moc, rcc, uic) are the build machine's own Qt's.
+set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VEXM_QT_MINGW)
+if(VEXM_QT_MINGW)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${VEXM_QT_MINGW})
+  list(APPEND CMAKE_PREFIX_PATH ${VEXM_QT_MINGW})
+  set(QT_HOST_PATH /usr)
+  set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+endif()

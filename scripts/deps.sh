@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev libgl-dev qt6-translations-l10n
   fonts-dejavu-core
   dpkg-dev desktop-file-utils lintian
+  xvfb openbox xdotool imagemagick
   g++-mingw-w64-x86-64-posix wine64 googletest
 )
 
