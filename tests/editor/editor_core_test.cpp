@@ -41,8 +41,12 @@ TEST(FileNames, AbrirAddsAsmOnlyUnderTheFirstFilter) {
         {"/s/prog", 2, "/s/prog"},
         {"/s/prog.asm", 1, "/s/prog.asm"},
         {"/s/prog.txt", 1, "/s/prog.txt.asm"},
-        {"/s/PROG.ASM", 1, "/s/PROG.ASM.asm"},  // compared as written, in lower case
-        {"/s/prog", 3, "/s/prog"},              // a recent file opens under filter 3
+        {"/s/PROG.ASM", 1, "/s/PROG.ASM"},  // compared without regard to case, as the filter lists files
+        {"/s/trab.Asm", 1, "/s/trab.Asm"},
+        {"/s/prog.asmx", 1, "/s/prog.asmx.asm"},
+        {"/s/prog.ASM.txt", 1, "/s/prog.ASM.txt.asm"},
+        {"/s/asm", 1, "/s/asm.asm"},
+        {"/s/prog", 3, "/s/prog"},  // a recent file opens under filter 3
     };
     for (const Case& c : cases) {
         EXPECT_EQ(open_path_with_extension(c.path, c.filter), c.expected) << c.path << " filter " << c.filter;
@@ -59,6 +63,7 @@ TEST(FileNames, SalvarComoAddsAsmWhenTheFileNameHasNoDot) {
         {"/home/ana/prog.txt", "/home/ana/prog.txt"},
         {"/home/ana/prog.bak", "/home/ana/prog.bak"},
         {"/home/ana/prog.asm", "/home/ana/prog.asm"},
+        {"/home/ana/TRAB.ASM", "/home/ana/TRAB.ASM"},
         {"/home/ana/v1.2/prog", "/home/ana/v1.2/prog.asm"},  // a dot in a folder is no extension
         {"C:\\aulas\\v1.2\\prog", "C:\\aulas\\v1.2\\prog.asm"},
         {"prog", "prog.asm"},

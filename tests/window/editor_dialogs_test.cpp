@@ -31,8 +31,9 @@ class NoSimulator : public vexm::common::SimulatorLink {
 // another window, as this one does when told which.
 class MessagesMoveTheFocus : public ScriptedPrompts {
   public:
-    void message_box(QWidget* parent, const QString& text, const QString& title) override {
-        ScriptedPrompts::message_box(parent, text, title);
+    void message_box(QWidget* parent, const QString& text, const QString& title,
+                     const QString& informative = QString()) override {
+        ScriptedPrompts::message_box(parent, text, title, informative);
         if (focus_after_message) {
             QApplication::setActiveWindow(focus_after_message->window());
             focus_after_message->setFocus();

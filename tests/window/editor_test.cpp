@@ -13,20 +13,27 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QToolBar>
 #include <QtTest>
 #include <csignal>
+#include <functional>
 #include <memory>
 
 #include "app/program.h"
@@ -40,6 +47,7 @@
 #include "test_programs.h"
 #include "window_test_util.h"
 
+using vexm::common::FileChoice;
 using vexm::common::FileDialogKind;
 using vexm::common::SaveAnswer;
 using vexm::common::ScriptedPrompts;
@@ -64,6 +72,25 @@ QStringList items(QListWidget* list) {
         out << list->item(i)->text();
     return out;
 }
+
+// Shows the real file dialog, set up as the program sets it up, without a modal loop, and lets the test
+// work it as a student would; what comes back is what the dialog's own accept path left in it.
+class RealDialogPrompts : public ScriptedPrompts {
+  public:
+    std::function<void(QFileDialog&)> drive;
+
+    std::optional<FileChoice> choose_file(QWidget* parent, FileDialogKind kind, const QString& title,
+                                          const QString& filter, const QString& file_name,
+                                          int filter_index) override {
+        ScriptedPrompts::choose_file(parent, kind, title, filter, file_name, filter_index);  // recorded
+        QFileDialog dialog(parent, title);
+        vexm::common::prepare_file_dialog(dialog, kind, filter, file_name, filter_index);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.show();
+        if (drive) drive(dialog);
+        return vexm::common::file_choice_of(dialog);
+    }
+};
 
 // The visible entries of a menu: captions, with "-" for a separator.
 QStringList entries(QMenu* menu) {
@@ -491,6 +518,88 @@ class EditorTest : public QObject {
         QCOMPARE(editor_->source_text(), QStringLiteral("; sem extensao\n"));
         QCOMPARE(prompts_.asked[1].preset, path("prog.asm"));  // the dialog opens on the current file
         QCOMPARE(prompts_.asked[1].title, QStringLiteral("Abrir"));
+    }
+
+    // What the dialog lists under "Arquivos ASM (*.asm)" (its filter ignores case: TRAB.ASM is there) Abrir
+    // opens, typed or chosen in the list, through the real dialog's own accept path.
+    void an_upper_case_extension_opens_through_the_real_dialog_data() {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("typed") << true;
+        QTest::newRow("chosen in the list") << false;
+    }
+    void an_upper_case_extension_opens_through_the_real_dialog() {
+        QFETCH(bool, typed);
+        write_bytes(path("TRAB.ASM"), "; trab\r\n");
+        write_bytes(path("notas.txt"), "x\n");
+        RealDialogPrompts real;
+        Editor e(real, simulator_);
+        e.set_end_program([] {});
+        e.show_editor();
+        bool listed = false, accepted = false;
+        real.drive = [&](QFileDialog& dialog) {
+            QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("Arquivos ASM (*.asm)"));
+            dialog.setDirectory(dir_->path());
+            auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
+            QVERIFY(list);
+            QStringList shown;
+            const auto read_list = [&] {
+                shown.clear();
+                for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+                    shown << list->model()->index(row, 0, list->rootIndex()).data().toString();
+                return shown.contains(QStringLiteral("TRAB.ASM"));
+            };
+            QTRY_VERIFY(read_list());
+            QVERIFY(!shown.contains(QStringLiteral("notas.txt")));  // the filter is on
+            listed = true;
+            if (typed) {
+                auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setFocus();
+                QTest::keyClicks(name, QStringLiteral("TRAB.ASM"));
+                QTest::keyClick(name, Qt::Key_Return);
+            } else {
+                const QModelIndex item = list->model()->index(
+                    static_cast<int>(shown.indexOf(QStringLiteral("TRAB.ASM"))), 0, list->rootIndex());
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+                auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+                QVERIFY(buttons);
+                QPushButton* open = buttons->button(QDialogButtonBox::Open);
+                QVERIFY(open && open->isEnabled());
+                open->click();
+            }
+            accepted = dialog.result() == QDialog::Accepted && !dialog.isVisible();
+        };
+        e.findChild<QAction*>(QStringLiteral("m_abrir"))->trigger();
+        QVERIFY(listed);
+        QVERIFY(accepted);
+        QCOMPARE(e.filter_index(), 1);
+        QCOMPARE(e.current_path(), path("TRAB.ASM"));
+        QCOMPARE(e.windowTitle(), QStringLiteral("Editor ASM v0.71b [%1]").arg(path("TRAB.ASM")));
+        QCOMPARE(e.source_text(), QStringLiteral("; trab\n"));
+        QCOMPARE(items(e.findChild<QListWidget*>(QStringLiteral("l_asm"))), QStringList({"; trab"}));
+        QVERIFY(!QFile::exists(path("TRAB.ASM.asm")));
+    }
+
+    // The same rule without the dialog: any case of ".asm" is the extension; other names still gain it.
+    void abrir_takes_any_case_of_asm_as_the_extension_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("TRAB.ASM") << "TRAB.ASM"
+                                  << "TRAB.ASM";
+        QTest::newRow("Trab.Asm") << "Trab.Asm"
+                                  << "Trab.Asm";
+        QTest::newRow("trab") << "trab"
+                              << "trab.asm";
+        QTest::newRow("trab.ASM.txt") << "trab.ASM.txt"
+                                      << "trab.ASM.txt.asm";
+    }
+    void abrir_takes_any_case_of_asm_as_the_extension() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, opened);
+        write_bytes(path(opened), "; aberto\n");
+        open(path(chosen), 1);
+        QCOMPARE(editor_->current_path(), path(opened));
+        QCOMPARE(editor_->source_text(), QStringLiteral("; aberto\n"));
     }
 
     void abrir_ends_every_line_and_fills_l_asm() {
