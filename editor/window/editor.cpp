@@ -319,9 +319,13 @@ void Editor::show_editor() {
             load_window();
         } else if (values.simulator_open_request == 1) {
             // The Simulator's "&Editor" hands its program's source over: open it now, as a window that
-            // opened afresh would.
+            // opened afresh would. The file already open is not read again: the switch alone leaves its
+            // text, caret, view and undo history as they were, with no question.
             const QString path = from_path(values.simulator_source_path);
-            if (!assembling_ && common::file_exists(values.simulator_source_path) && settle_unsaved())
+            const bool already_open = !editor::is_pattern_path(current_path_.toStdString()) &&
+                                      common::names_same_file(path, current_path_);
+            if (!already_open && !assembling_ && common::file_exists(values.simulator_source_path) &&
+                settle_unsaved())
                 open_path(path);
             values.simulator_open_request = 0;
         }

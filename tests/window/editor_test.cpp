@@ -27,6 +27,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -989,6 +990,65 @@ class ProgramTest : public QObject {
         p->simulator()->findChild<QAction*>("m_editor")->trigger();
         QVERIFY(e.source_text().startsWith(QStringLiteral("; meu trabalho")));
         QCOMPARE(vexm::common::program_values().simulator_open_request, 0);
+    }
+
+    // "&Editor" handing over the file the Editor already has open (under any spelling of its path) only
+    // switches windows: no question and no reload, so text, caret, view and undo stay as they were.
+    void editor_from_the_simulator_keeps_the_file_already_open_data() {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QString>("through");  // a link to the folder that the Simulator opens it through
+        QTest::newRow("unchanged") << false << QString();
+        QTest::newRow("changed") << true << QString();
+        QTest::newRow("changed, opened through a link") << true << QStringLiteral("enlace");
+    }
+    void editor_from_the_simulator_keeps_the_file_already_open() {
+        QFETCH(bool, changed);
+        QFETCH(QString, through);
+        QByteArray source(kSoma);
+        for (int i = 0; i < 80; ++i)
+            source += "; linha " + QByteArray::number(i) + "\n";
+        const QString vxm = assemble("soma", source.constData());
+        auto p = start(path("soma.asm"));
+        Editor& e = p->editor();
+        auto* tprog = e.findChild<QPlainTextEdit*>("tprog");
+        const QString opened = e.source_text();
+        if (changed) {
+            QTextCursor(tprog->document()->findBlockByNumber(3))
+                .insertText(QStringLiteral("; meu trabalho "));
+        }
+        QTextCursor c(tprog->document()->findBlockByNumber(60));
+        c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+        tprog->setTextCursor(c);
+        tprog->ensureCursorVisible();
+        const int caret = tprog->textCursor().position();
+        const int view = tprog->verticalScrollBar()->value();
+        QVERIFY(view > 0);
+        const QString text = e.source_text();
+
+        e.simulador();
+        QString object = vxm;
+        if (!through.isEmpty()) {
+            QVERIFY(QFile::link(dir_->path(), path(through)));
+            object = path(through + QStringLiteral("/soma.vxm"));
+        }
+        prompts_.next_answer(object);
+        p->simulator()->findChild<QAction*>("m_abrir")->trigger();
+        const auto asked = prompts_.asked.size();
+        p->simulator()->findChild<QAction*>("m_editor")->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(prompts_.asked.size(), asked);  // no question
+        QVERIFY(e.isVisible());
+        QCOMPARE(e.current_path(), path("soma.asm"));
+        QCOMPARE(e.source_text(), text);
+        QCOMPARE(e.text_changed(), changed);
+        QCOMPARE(tprog->textCursor().position(), caret);
+        QCOMPARE(tprog->verticalScrollBar()->value(), view);
+        QCOMPARE(tprog->document()->isUndoAvailable(), changed);
+        QCOMPARE(vexm::common::program_values().simulator_open_request, 0);
+        if (changed) {
+            tprog->undo();
+            QCOMPARE(e.source_text(), opened);
+        }
     }
 
     void simulator_sair_asks_about_changed_text() {
