@@ -528,14 +528,14 @@ void Editor::fill_source_list(const editor::SourceFile& file, std::string_view b
     record_lines_ = editor::record_source_lines(bytes);
 }
 
-bool Editor::write_source(const QString& path) {
+bool Editor::write_source(const QString& path, QString* reason) {
     const QByteArray utf8 = source_text().toUtf8();
     const std::string_view text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
     const auto encoded = editor::encode_source(
         text, format_,
         mixed_file_ ? editor::line_ends_by_content(*mixed_file_, text) : std::vector<editor::LineEnd>{});
     const QByteArray bytes(encoded.bytes.data(), static_cast<qsizetype>(encoded.bytes.size()));
-    if (!common::save_file_whole(path, bytes)) return false;
+    if (!common::save_file_whole(path, bytes, reason)) return false;
     format_ = encoded.format;
     tprog_->document()->setModified(false);
     return true;
@@ -570,8 +570,14 @@ bool Editor::salvar_como() {
         save_cancelled_ = 1;
         return false;
     }
-    if (!write_source(path)) {
+    QString reason;
+    if (!write_source(path, &reason)) {
         save_cancelled_ = 1;
+        // A failed write is no cancelled dialog: without a word the student would take it for a save (and
+        // Montar would just not run).
+        prompts_.message_box(
+            this, QStringLiteral("Não foi possível salvar o arquivo %1.").arg(QDir::toNativeSeparators(path)),
+            from_utf8(editor::kTitleBase), reason);
         return false;
     }
     current_path_ = path;

@@ -33,7 +33,10 @@
 #include <QTextBlock>
 #include <QToolBar>
 #include <QtTest>
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -387,15 +390,71 @@ class EditorTest : public QObject {
         QCOMPARE(editor_->current_path(), replace ? path("prog.asm") : QStringLiteral("*.asm"));
     }
 
-    void salvar_como_cancelled_or_failing_sets_save_cancelled() {
+    void salvar_como_cancelled_sets_save_cancelled_and_says_nothing() {
         trigger("m_salvarcomo");  // dismissed
         QVERIFY(editor_->save_cancelled());
         QCOMPARE(title(), QStringLiteral("Editor ASM v0.71b [Não Gravado]"));
-        editor_ = make_editor();
-        prompts_.next_file(path("no/such/dir/prog.asm"), 1);
-        trigger("m_salvarcomo");
+        QCOMPARE(prompts_.asked.back().kind, ScriptedPrompts::Kind::SaveFile);  // no message
+    }
+
+    // A write that fails (unlike a dismissed dialog) is said, with the system's reason; nothing else
+    // changes: the text stays unsaved and Montar assembles nothing.
+    void a_failed_write_in_salvar_como_says_why_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("name");  // what the Save dialog is answered with
+        QTest::addColumn<bool>("full_disk");
+        QTest::addColumn<bool>("opened");  // a file was open (else the text is new)
+        QTest::newRow("Salvar como, no such folder") << "m_salvarcomo"
+                                                     << "no/such/dir/prog.asm" << false << true;
+        QTest::newRow("Salvar, full disk") << "m_salvar"
+                                           << "outro.asm" << true << true;
+        QTest::newRow("Montar of a new text, no such folder") << "m_montar"
+                                                              << "no/such/dir/prog.asm" << false << false;
+    }
+    void a_failed_write_in_salvar_como_says_why() {
+        QFETCH(QString, command);
+        QFETCH(QString, name);
+        QFETCH(bool, full_disk);
+        QFETCH(bool, opened);
+#ifdef _WIN32
+        if (full_disk) QSKIP("a full disk is made with a file-size limit, which Windows does not have");
+#endif
+        const QByteArray old("LDA A\r\nHLT\r\n");
+        write_bytes(path("prog.asm"), old);
+        if (opened) open(path("prog.asm"));
+        edit_to(QString(200000, QLatin1Char('x')));
+        prompts_.next_file(path(name), 1);
+#ifndef _WIN32
+        struct rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+        if (full_disk) {
+            struct rlimit small = saved;
+            small.rlim_cur = 16 * 1024;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+#endif
+        trigger(command.toLatin1().constData());
+#ifndef _WIN32
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+#endif
         QVERIFY(editor_->save_cancelled());
-        QCOMPARE(editor_->current_path(), QStringLiteral("*.asm"));
+        QVERIFY(editor_->text_changed());
+        QCOMPARE(editor_->current_path(), opened ? path("prog.asm") : QStringLiteral("*.asm"));
+        QCOMPARE(read_bytes(path("prog.asm")), old);
+        const auto& said = prompts_.asked.back();
+        QCOMPARE(said.kind, ScriptedPrompts::Kind::MessageBox);
+        QCOMPARE(said.text, QStringLiteral("Não foi possível salvar o arquivo %1.")
+                                .arg(QDir::toNativeSeparators(path(name))));
+        QCOMPARE(said.title, QStringLiteral("Editor ASM v0.71b"));
+        // The system's words for it.
+        const QString reason = QString::fromLocal8Bit(std::strerror(full_disk ? EFBIG : ENOENT));
+        QVERIFY2(said.informative.contains(reason), qPrintable(said.informative));
+        QCOMPARE(std::count_if(prompts_.asked.begin(), prompts_.asked.end(),
+                               [](const auto& q) { return q.kind == ScriptedPrompts::Kind::MessageBox; }),
+                 1);
+        QVERIFY(!QFile::exists(path("debug.inf")));  // nothing assembled
     }
 
     void a_full_disk_keeps_the_old_file_intact() {
