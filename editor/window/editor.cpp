@@ -465,6 +465,8 @@ void Editor::abrir() {
 
 void Editor::open_recent(int k) {
     if (assembling_) return;
+    // The question about changed text comes before anything moves: cancelled, it changes nothing.
+    if (!settle_unsaved()) return;
     const std::string path = recent_.path(k);
     if (k == 0) {
         // The caret back to the start with nothing selected, as Abrir leaves it.
@@ -476,7 +478,6 @@ void Editor::open_recent(int k) {
     if (path.empty()) {
         // An empty entry opens the dialog with no name in it; the window keeps its file until another
         // one has been read.
-        if (!settle_unsaved()) return;
         const auto choice =
             prompts_.choose_file(this, common::FileDialogKind::OpenName, QStringLiteral("Abrir"),
                                  from_utf8(editor::kDialogFilter), QString(), filter_index_);
@@ -487,7 +488,6 @@ void Editor::open_recent(int k) {
         return;
     }
     // The entry's path, confirmed at once: what the Open dialog would do with the name filled in.
-    if (!settle_unsaved()) return;
     open_path(from_path(path));
     common::program_values().simulator_open_request = 0;
 }

@@ -816,6 +816,38 @@ class EditorTest : public QObject {
         QVERIFY(!tprog()->textCursor().hasSelection());
     }
 
+    // Over changed text, the first entry (the file already open) asks first: Cancelar leaves caret,
+    // selection and text where they were; Não reads the file again with the caret at the start.
+    void the_first_recent_entry_asks_before_the_caret_moves_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("Cancelar") << true;
+        QTest::newRow("Não") << false;
+    }
+    void the_first_recent_entry_asks_before_the_caret_moves() {
+        QFETCH(bool, cancel);
+        write_bytes(path("a.asm"), "LDA A\nADD B\nHLT\n");
+        open(path("a.asm"));
+        QTextCursor c(tprog()->document()->findBlockByNumber(1));
+        c.insertText(QStringLiteral("; mudado "));
+        c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        tprog()->setTextCursor(c);
+        const int anchor = c.anchor(), position = c.position();
+        const QString text = editor_->source_text();
+        prompts_.next_save_answer(cancel ? SaveAnswer::Cancel : SaveAnswer::No);
+        trigger("m_cache1");
+        QCOMPARE(prompts_.asked.back().kind, ScriptedPrompts::Kind::SaveQuestion);
+        if (cancel) {
+            QCOMPARE(tprog()->textCursor().anchor(), anchor);
+            QCOMPARE(tprog()->textCursor().position(), position);
+            QCOMPARE(editor_->source_text(), text);
+            QVERIFY(editor_->text_changed());
+        } else {
+            QCOMPARE(tprog()->textCursor().position(), 0);
+            QVERIFY(!tprog()->textCursor().hasSelection());
+            QCOMPARE(editor_->source_text(), QStringLiteral("LDA A\nADD B\nHLT\n"));
+        }
+    }
+
     // --- Editing ---
 
     void edit_commands_act_on_the_text() {
