@@ -426,10 +426,19 @@ bool Editor::settle_unsaved() {
     return false;
 }
 
+void Editor::return_to_editing() {
+    // While the source list covers the text, a command that acts on the text would act on what the
+    // student cannot see (and the list would go on showing a program the Simulator is not running).
+    if (!l_asm_->isVisible()) return;
+    l_asm_->hide();
+    tprog_->setFocus();
+}
+
 void Editor::novo() {
     // While Montar waits for the assembler, the commands that change the file the text belongs to are
     // ignored: Rodar and Download go on with the file that was assembled, and an error is shown in it.
     if (assembling_) return;
+    return_to_editing();
     if (!settle_unsaved()) return;
     put_template();
     set_title(from_utf8(editor::kUnsavedName));
@@ -440,6 +449,7 @@ void Editor::novo() {
 
 void Editor::abrir() {
     auto& values = common::program_values();
+    if (!assembling_) return_to_editing();
     if (assembling_ || !settle_unsaved()) {
         values.simulator_open_request = 0;
         return;
@@ -465,6 +475,7 @@ void Editor::abrir() {
 
 void Editor::open_recent(int k) {
     if (assembling_) return;
+    return_to_editing();
     // The question about changed text comes before anything moves: cancelled, it changes nothing.
     if (!settle_unsaved()) return;
     const std::string path = recent_.path(k);
@@ -841,10 +852,12 @@ void show_dialog(QPointer<Dialog>& dialog, Make make) {
 }  // namespace
 
 void Editor::procurar() {
+    return_to_editing();
     show_dialog(form_procurar_, [this] { return new FormProcurar(this, tprog_, prompts_); });
 }
 
 void Editor::substituir() {
+    return_to_editing();
     show_dialog(form_subst_, [this] { return new FormSubst(this, tprog_, prompts_); });
 }
 

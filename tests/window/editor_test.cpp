@@ -934,6 +934,41 @@ class EditorTest : public QObject {
         QCOMPARE(editor_->source_text(), QStringLiteral(".code\n\n.endcode\n\n\n\n.data\n\n.enddata"));
     }
 
+    // While the source list covers the text, the commands that act on the text first return to editing,
+    // so the student sees what they act on.
+    void commands_on_the_text_hide_the_source_list_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("text");  // the text afterwards
+        const QString novo = QStringLiteral(".code\n\n.endcode\n\n\n\n.data\n\n.enddata");
+        QTest::newRow("Novo") << "m_novo" << novo;
+        QTest::newRow("Abrir") << "m_abrir"
+                               << "; a\n";
+        QTest::newRow("a recent file") << "m_cache2"
+                                       << "; a\n";
+        QTest::newRow("Procurar") << "m_procurar"
+                                  << "; b\n";
+        QTest::newRow("Substituir") << "m_subst"
+                                    << "; b\n";
+        QTest::newRow("the find button") << "procurar"
+                                         << "; b\n";
+    }
+    void commands_on_the_text_hide_the_source_list() {
+        QFETCH(QString, command);
+        QFETCH(QString, text);
+        write_bytes(path("a.asm"), "; a\n");
+        write_bytes(path("b.asm"), "; b\n");
+        open(path("a.asm"));
+        open(path("b.asm"));
+        trigger("m_simulador");
+        QVERIFY(l_asm()->isVisible());
+        QCOMPARE(items(l_asm()), QStringList({"; b"}));
+        if (command == "m_abrir") prompts_.next_file(path("a.asm"), 1);
+        trigger(command.toLatin1().constData());
+        QVERIFY(!l_asm()->isVisible());
+        QVERIFY(tprog()->isVisible());
+        QCOMPARE(editor_->source_text(), text);
+    }
+
     void simulador_shows_l_asm_and_opens_the_simulator() {
         vexm::common::program_values().simulator_open_request = 1;
         trigger("m_simulador");
