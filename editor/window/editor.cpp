@@ -306,7 +306,17 @@ void Editor::load_window() {
     put_template();
     current_path_ = from_utf8(editor::kPatternPath);
     auto& values = common::program_values();
-    if (values.simulator_open_request == 1) open_path(from_path(values.simulator_source_path));
+    if (values.simulator_open_request == 1) {
+        const QString path = from_path(values.simulator_source_path);
+        // A file named on the command line that does not exist yet is a new file of that name: the
+        // template, with the name taken, so that Salvar writes there without asking.
+        if (!open_path(path) && !QFileInfo(path).exists() && !QFileInfo(path).isSymLink()) {
+            current_path_ = path;
+            set_title(path);
+            recent_.inserecache(to_path(path));
+            show_recent_files();
+        }
+    }
     values.simulator_open_request = 0;
     save_cancelled_ = 0;
     l_asm_->hide();

@@ -1037,6 +1037,24 @@ class ProgramTest : public QObject {
         QCOMPARE(vexm::common::program_values().simulator_open_request, 0);
     }
 
+    // A source that does not exist yet is a new file of that name: the template under that name, which
+    // Salvar then writes without asking.
+    void a_new_source_on_the_command_line_takes_its_name() {
+        auto p = start(path("novo.asm"));
+        Editor& e = p->editor();
+        QVERIFY(e.isVisible());
+        QCOMPARE(e.current_path(), path("novo.asm"));
+        QCOMPARE(e.windowTitle(), QStringLiteral("Editor ASM v0.71b [%1]").arg(path("novo.asm")));
+        QCOMPARE(e.source_text(), QStringLiteral(".code\n\n.endcode\n\n\n\n.data\n\n.enddata"));
+        QVERIFY(!e.text_changed());
+        QVERIFY(!QFile::exists(path("novo.asm")));
+        QTextCursor(e.findChild<QPlainTextEdit*>("tprog")->document()).insertText(QStringLiteral("; meu\n"));
+        e.findChild<QAction*>("m_salvar")->trigger();
+        QVERIFY(prompts_.asked.empty());  // no dialog
+        QCOMPARE(read_bytes(path("novo.asm")), QByteArray("; meu\r\n") + kTemplate);
+        QCOMPARE(vexm::common::program_values().simulator_open_request, 0);
+    }
+
     void an_object_file_on_the_command_line_shows_the_simulator() {
         const QString vxm = assemble("soma", kSoma);
         auto p = start(vxm);
