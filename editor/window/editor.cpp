@@ -696,8 +696,15 @@ std::optional<editor::Outcome> Editor::run_assembler(const QString& source) {
     QProcess assembler;
     assembler.setProgram(assembler_path_);
     assembler.setArguments(args);
-    assembler.setStandardOutputFile(QProcess::nullDevice());
-    assembler.setStandardErrorFile(QProcess::nullDevice());
+    // What it prints is kept (its tail only: the console lists every line it reads) for the case that it
+    // ends without an outcome file, where its last lines name the file it could not write.
+    assembler.setProcessChannelMode(QProcess::MergedChannels);
+    QByteArray printed;
+    constexpr qsizetype kPrintedKept = 4096;
+    const auto take_printed = [&] {
+        printed += assembler.readAll();
+        if (printed.size() > 2 * kPrintedKept) printed = printed.right(kPrintedKept);
+    };
     assembler.start();
 
     // The list shows the source as it was just saved.
@@ -715,6 +722,7 @@ std::optional<editor::Outcome> Editor::run_assembler(const QString& source) {
     while (started && assembler.state() != QProcess::NotRunning && waited.elapsed() < kWaitLimitMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         assembler.waitForFinished(5);
+        take_printed();
     }
     if (assembler.state() != QProcess::NotRunning) {
         assembler.kill();
@@ -726,7 +734,15 @@ std::optional<editor::Outcome> Editor::run_assembler(const QString& source) {
                            : std::nullopt;
     const auto outcome = bytes ? editor::read_outcome(*bytes) : std::nullopt;
     if (!outcome) {
-        prompts_.message_box(this, from_utf8(editor::kCommunicationMessage), from_utf8(editor::kTitleBase));
+        take_printed();
+        QString details = from_utf8(editor::last_printed_lines(
+            std::string_view(printed.constData(), static_cast<std::size_t>(printed.size())),
+            editor::kPrintedLinesShown));
+        // Nothing printed because it never ran: the system's reason instead.
+        if (details.isEmpty() && assembler.error() == QProcess::FailedToStart)
+            details = assembler.errorString();
+        prompts_.message_box(this, from_utf8(editor::kCommunicationMessage), from_utf8(editor::kTitleBase),
+                             details);
         return std::nullopt;
     }
     return outcome;

@@ -314,6 +314,27 @@ TEST(Outcome, ReadsSuccessOrTheFailingLineAndItsMessage) {
     EXPECT_GT(huge->line, 0);
 }
 
+TEST(Outcome, AMissingOutcomeIsExplainedByTheLastLinesPrinted) {
+    struct Case {
+        const char* printed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"\n vexmasm\nME=0 DB #0\nME=4 \n\n Nome do output invalido !\n",
+         "ME=0 DB #0\nME=4\n"
+         "Nome do output invalido !"},
+        {"ME=4\r\nPC=9\r\n Nome do arquivo de simbolos invalido !\r\n",
+         "ME=4\nPC=9\nNome do arquivo de simbolos invalido !"},
+        {"\n\n Arquivo nao encontrado !!!!!\n", "Arquivo nao encontrado !!!!!"},
+        {"sem fim de linha", "sem fim de linha"},
+        {"", ""},
+        {" \n\t\n\r\n", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(last_printed_lines(c.printed, 3), c.shown) << c.printed;
+    EXPECT_EQ(last_printed_lines("a\nb\n", 0), "");
+}
+
 TEST(RecordLines, ALongLineIsSeveralRecordsOfOneSourceLine) {
     const std::string l79(79, 'A');
     const std::string l200(200, 'B');
