@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextCursor>
 #include <algorithm>
 
@@ -40,6 +41,23 @@ constexpr QPoint kDialogPlace(300, 200);
 void widen_to_fit(QWidget* w, int right) {
     const int wanted = w->sizeHint().width();
     if (wanted > w->width()) w->resize(std::min(wanted, right - w->x()), w->height());
+}
+
+// Places the window `w` (not shown yet) centred over `over`, on the screen that `over` is on: not wherever
+// the window manager would put a new window. Its frame is taken to be as thick as `over`'s own.
+void place_over(QWidget* w, const QWidget* over) {
+    const QRect outer = over->frameGeometry();
+    const QSize frame = outer.size() - over->geometry().size();
+    const QSize size = w->size() + frame;
+    QRect target(outer.center() - QPoint(size.width() / 2, size.height() / 2), size);
+    if (const QScreen* screen = over->screen()) {
+        const QRect room = screen->availableGeometry();
+        target.moveRight(std::min(target.right(), room.right()));
+        target.moveBottom(std::min(target.bottom(), room.bottom()));
+        target.moveLeft(std::max(target.left(), room.left()));
+        target.moveTop(std::max(target.top(), room.top()));
+    }
+    w->move(target.topLeft());
 }
 
 // The dialogs' font: the system's, at the designed 8 points.
@@ -219,7 +237,7 @@ class ChipIcon : public QWidget {
 
 }  // namespace
 
-FormSobre::FormSobre(QWidget* editor) : QWidget(editor, Qt::Tool) {
+FormSobre::FormSobre(QWidget* editor) : QWidget(editor, Qt::Tool), editor_(editor) {
     setObjectName(QStringLiteral("form_sobre"));
     use_designed_font(this);
     setWindowTitle(QStringLiteral("Sobre Editor ASM..."));
@@ -261,13 +279,24 @@ FormSobre::FormSobre(QWidget* editor) : QWidget(editor, Qt::Tool) {
         ok->move(ok->x(), ok->y() + overflow);
         setFixedSize(width(), height() + overflow);
     }
-    connect(ok, &QPushButton::clicked, this, [this, editor] {
-        close();
-        editor->show();
-        editor->raise();
-        editor->activateWindow();
-    });
+    connect(ok, &QPushButton::clicked, this, [this] { this->ok(); });
     ok->setFocus();
+    place_over(this, editor);
+}
+
+void FormSobre::ok() {
+    close();
+    editor_->show();
+    editor_->raise();
+    editor_->activateWindow();
+}
+
+void FormSobre::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        ok();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace vexm::editorwin
