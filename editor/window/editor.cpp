@@ -1,5 +1,6 @@
 #include "editor/window/editor.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QToolBar>
 #include <algorithm>
 
@@ -37,6 +39,7 @@
 #include "editor/editor_rules.h"
 #include "editor/window/editor_dialogs.h"
 #include "editor/window/source_box.h"
+#include "editor/window/source_list.h"
 #include "editor/window/toolbar_icons.h"
 
 namespace vexm::editorwin {
@@ -134,7 +137,7 @@ void Editor::build_controls() {
     tprog_->installEventFilter(this);
     connect(tprog_, &QPlainTextEdit::textChanged, this, [this] { set_status_normal(); });
 
-    l_asm_ = new QListWidget(client);
+    l_asm_ = new SourceList(client);
     l_asm_->setObjectName(QStringLiteral("l_asm"));
     l_asm_->setFont(font);
     l_asm_->setUniformItemSizes(true);  // thousands of lines fill at once
@@ -1024,6 +1027,22 @@ void Editor::apply_sizes() {
     const int room = std::max(0, client->height() - px(kTextTop));
     tprog_->resize(px(s.tprog_width), std::min(px(s.tprog_height), room));
     l_asm_->resize(px(s.l_asm_width), std::min(px(s.l_asm_height), room));
+    align_source_list();
+}
+
+void Editor::align_source_list() {
+    // At the top of its text the box keeps its document margin above and left of the first line.
+    const int margin = qRound(tprog_->document()->documentMargin());
+    const QPoint text = tprog_->pos() + QPoint(tprog_->frameWidth() + margin, tprog_->frameWidth() + margin);
+    const QPoint list = l_asm_->pos() + QPoint(l_asm_->frameWidth(), l_asm_->frameWidth());
+    // The height of a line as the text box lays it out (its layout, its font), which is not always the
+    // font's line spacing.
+    QTextDocument probe;
+    probe.setDocumentLayout(new QPlainTextDocumentLayout(&probe));
+    probe.setDefaultFont(tprog_->font());
+    probe.setPlainText(QStringLiteral("X\nX"));
+    const qreal line = probe.documentLayout()->blockBoundingRect(probe.firstBlock()).height();
+    l_asm_->follow_text(tprog_->tabStopDistance(), qRound(line), text - list);
 }
 
 }  // namespace vexm::editorwin

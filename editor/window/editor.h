@@ -36,6 +36,7 @@ namespace vexm::editorwin {
 class FormProcurar;
 class FormSobre;
 class FormSubst;
+class SourceList;
 
 class Editor : public QMainWindow, public common::EditorLink {
   public:
@@ -133,6 +134,8 @@ class Editor : public QMainWindow, public common::EditorLink {
     void write_recent_files();
     void write_settings();
     void apply_sizes();
+    // Makes the source list draw its lines where the text box draws them.
+    void align_source_list();
     void update_key_panels(quint32 native_modifiers);
     // Offers to save changed text; false when the command that asked must not go on.
     bool settle_unsaved();
@@ -168,7 +171,7 @@ class Editor : public QMainWindow, public common::EditorLink {
     bool status_simple_ = false;
 
     QPlainTextEdit* tprog_ = nullptr;
-    QListWidget* l_asm_ = nullptr;
+    SourceList* l_asm_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QStatusBar* stbar_ = nullptr;
     QLabel* panel_text_ = nullptr;

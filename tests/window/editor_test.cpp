@@ -969,6 +969,58 @@ class EditorTest : public QObject {
         QCOMPARE(editor_->source_text(), text);
     }
 
+    // The list over the text shows each line where the text box shows it (same font, tab stops, line
+    // height and first line), so nothing moves when one takes the other's place. Compared on the pixels
+    // each draws its letters with (light on dark in the box, dark on light in the list).
+    void the_source_list_draws_its_lines_where_the_text_is() {
+        QByteArray source;
+        for (int i = 0; i < 24; ++i) {
+            source += QByteArray(i % 3, '\t') + "R" + QByteArray::number(i) + ":\tLDA" +
+                      QByteArray(i % 5, ' ') + "\t#" + QByteArray::number(i * 7) + "\t; " +
+                      QByteArray(i % 7, 'x') + "\tfim\n";
+        }
+        write_bytes(path("tabs.asm"), source);
+        open(path("tabs.asm"));
+        trigger("m_simulador");
+        QVERIFY(l_asm()->isVisible());
+        QCOMPARE(l_asm()->font(), tprog()->font());
+        l_asm()->setCurrentIndex(QModelIndex());
+        l_asm()->setFocus();
+        QCoreApplication::processEvents();
+
+        // The letters' pixels of a control, in the coordinates of the window's client area.
+        const auto letters = [](QWidget* w) {
+            const QImage image = w->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+            const int ground = qGray(w->palette().color(QPalette::Base).rgb());
+            QImage mask(image.size(), QImage::Format_Grayscale8);
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    mask.setPixel(x, y, std::abs(qGray(image.pixel(x, y)) - ground) > 110 ? 0xFFFFFF : 0);
+            }
+            return mask;
+        };
+        const QImage text = letters(tprog()), list = letters(l_asm());
+        const QRect inside =
+            tprog()->geometry().adjusted(4, 4, -24, -24) & l_asm()->geometry().adjusted(4, 4, -24, -24);
+        int ink = 0, differ = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const bool a = qGray(text.pixel(QPoint(x, y) - tprog()->pos())) != 0;
+                const bool b = qGray(list.pixel(QPoint(x, y) - l_asm()->pos())) != 0;
+                ink += a;
+                differ += a != b;
+            }
+        }
+        // Letters drawn light on dark and dark on light differ at their edges; one pixel off differs
+        // in most of them.
+        QVERIFY(ink > 1000);
+        QVERIFY2(differ * 10 < ink,
+                 qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(differ).arg(ink)));
+        // Where the designed places put them.
+        QCOMPARE(tprog()->pos(), QPoint(3, 29));
+        QCOMPARE(l_asm()->pos(), QPoint(4, 29));
+    }
+
     void simulador_shows_l_asm_and_opens_the_simulator() {
         vexm::common::program_values().simulator_open_request = 1;
         trigger("m_simulador");
