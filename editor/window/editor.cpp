@@ -571,12 +571,25 @@ bool Editor::salvar() {
     return salvar_como();
 }
 
+QString Editor::save_dialog_name() const {
+    if (editor::is_pattern_path(current_path_.toStdString())) return current_path_;
+    const QFileInfo file(current_path_);
+    const QFileInfo folder(file.absolutePath());
+    if (folder.isDir() && folder.isWritable()) return current_path_;
+    // A file from a folder nobody may write to (the installed examples, say), or one that is gone: the
+    // dialog offers the student's own folder, under the same name, rather than a folder where every
+    // save fails.
+    const QString own = from_path(common::student_folder());
+    if (!QDir().mkpath(own)) return current_path_;
+    return QDir(own).filePath(file.fileName());
+}
+
 bool Editor::salvar_como() {
     if (assembling_) return false;
     filter_index_ = editor::kAsmFilter;
     const auto choice =
         prompts_.choose_file(this, common::FileDialogKind::Save, QStringLiteral("Salvar como"),
-                             from_utf8(editor::kDialogFilter), current_path_, filter_index_);
+                             from_utf8(editor::kDialogFilter), save_dialog_name(), filter_index_);
     if (!choice) {
         save_cancelled_ = 1;
         return false;

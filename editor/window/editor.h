@@ -143,6 +143,8 @@ class Editor : public QMainWindow, public common::EditorLink {
     bool open_path(const QString& path);
     // False when the file could not be written; `reason` then gets the system's reason.
     bool write_source(const QString& path, QString* reason = nullptr);
+    // The name that Salvar como's dialog opens with.
+    QString save_dialog_name() const;
     // `l_asm` from a source file's bytes, and the map from the assembler's records to its lines.
     void fill_source_list(const editor::SourceFile& file, std::string_view bytes);
     // The assembler's run, up to its outcome; false (after telling the user) when it did not deliver one.

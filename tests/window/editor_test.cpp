@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -455,6 +456,60 @@ class EditorTest : public QObject {
                                [](const auto& q) { return q.kind == ScriptedPrompts::Kind::MessageBox; }),
                  1);
         QVERIFY(!QFile::exists(path("debug.inf")));  // nothing assembled
+    }
+
+    // A source whose folder cannot be written (the installed examples) is saved elsewhere: Salvar como's
+    // dialog opens in the student's own folder (made when missing) with the file's name filled in.
+    void salvar_como_offers_the_students_folder_data() {
+        QTest::addColumn<QString>("folder");  // what becomes of the source's folder after it was opened
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("read-only, Salvar") << "read-only"
+                                           << "m_salvar" << true;
+        QTest::newRow("read-only, Salvar como") << "read-only"
+                                                << "m_salvarcomo" << true;
+        QTest::newRow("gone, Salvar") << "gone"
+                                      << "m_salvar" << true;
+        QTest::newRow("writable, Salvar como") << "writable"
+                                               << "m_salvarcomo" << false;
+    }
+    void salvar_como_offers_the_students_folder() {
+        QFETCH(QString, folder);
+        QFETCH(QString, command);
+        QFETCH(bool, elsewhere);
+        const QString examples = path("exemplos");
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("exemplos")));
+        write_bytes(examples + "/multiplica.asm", "HLT\n");
+        open(examples + "/multiplica.asm");
+        if (folder == "read-only") {
+            QVERIFY(QFile::setPermissions(
+                examples, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+            if (QFileInfo(examples).isWritable()) {
+                QFile::setPermissions(examples, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QSKIP("this user may write into any folder (root): no folder is read-only to it");
+            }
+        } else if (folder == "gone") {
+            QVERIFY(QDir(examples).removeRecursively());
+        }
+        const QString own = path("meu/vexmira");
+        qputenv("VEXMIRA_WORK", QFile::encodeName(own));
+        type(QStringLiteral("; meu "));
+        const QString name =
+            elsewhere ? own + QStringLiteral("/multiplica.asm") : examples + "/multiplica.asm";
+        prompts_.next_file(name, 1);
+        prompts_.next_yes_no_answer(true);  // replace the file, when it is asked
+        trigger(command.toLatin1().constData());
+        qunsetenv("VEXMIRA_WORK");
+        QFile::setPermissions(examples, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const auto dialog = std::find_if(prompts_.asked.rbegin(), prompts_.asked.rend(), [](const auto& q) {
+            return q.kind == ScriptedPrompts::Kind::SaveFile;
+        });
+        QVERIFY(dialog != prompts_.asked.rend());
+        QCOMPARE(dialog->preset, name);
+        QCOMPARE(QFileInfo(own).isDir(), elsewhere);
+        QCOMPARE(editor_->current_path(), name);
+        QCOMPARE(read_bytes(name), QByteArray("; meu HLT\n"));
+        QVERIFY(!editor_->save_cancelled());
     }
 
     void a_full_disk_keeps_the_old_file_intact() {
