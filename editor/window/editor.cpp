@@ -32,6 +32,7 @@
 #include "common/menu_shortcuts.h"
 #include "common/paths.h"
 #include "common/platform.h"
+#include "common/program_icon.h"
 #include "common/program_values.h"
 #include "common/qt_text.h"
 #include "common/save_file.h"
@@ -102,6 +103,7 @@ Editor::Editor(common::Prompts& prompts, common::SimulatorLink& simulator, QWidg
       end_program_([] { QCoreApplication::exit(0); }),
       assembler_path_(from_path(common::companion_program("vexmasm"))) {
     setObjectName(QStringLiteral("Editor"));
+    setWindowIcon(common::program_icon());
     build_controls();
     build_menus();
     build_toolbar();

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -15,6 +14,7 @@
 #include <algorithm>
 
 #include "common/guarded.h"
+#include "common/program_icon.h"
 #include "editor/editor_rules.h"
 #include "editor/window/text_search.h"
 
@@ -205,7 +205,7 @@ void FormSubst::substituir_todas() {
 
 namespace {
 
-// The about box's picture: a chip with the letters "ASM", drawn here.
+// The about box's picture: the program's icon.
 class ChipIcon : public QWidget {
   public:
     using QWidget::QWidget;
@@ -213,25 +213,7 @@ class ChipIcon : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(5, 5, -5, -5);
-        p.setPen(QPen(QColor(40, 40, 48), 1.5));
-        for (int i = 0; i < 4; ++i) {
-            const qreal at = r.left() + r.width() * (i + 0.5) / 4;
-            const qreal down = r.top() + r.height() * (i + 0.5) / 4;
-            p.drawLine(QPointF(at, 0.5), QPointF(at, r.top()));
-            p.drawLine(QPointF(at, r.bottom()), QPointF(at, height() - 0.5));
-            p.drawLine(QPointF(0.5, down), QPointF(r.left(), down));
-            p.drawLine(QPointF(r.right(), down), QPointF(width() - 0.5, down));
-        }
-        p.setBrush(QColor(52, 101, 164));
-        p.drawRoundedRect(r, 3, 3);
-        QFont f = font();
-        f.setBold(true);
-        f.setPixelSize(static_cast<int>(r.height() / 3.2));
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(r, Qt::AlignCenter, QStringLiteral("ASM"));
+        common::paint_program_icon(p, QRectF(rect()));
     }
 };
 

@@ -46,6 +46,7 @@
 #include "asm/writers.h"
 #include "common/file_ops.h"
 #include "common/platform.h"
+#include "common/program_icon.h"
 #include "common/program_values.h"
 #include "common/prompts.h"
 #include "editor/editor_rules.h"
@@ -1133,6 +1134,20 @@ class ProgramTest : public QObject {
         QVERIFY(p->editor().loaded());
         QVERIFY(p->simulator() && !p->simulator()->isVisible());
         QCOMPARE(p->editor().windowTitle(), QStringLiteral("Editor ASM v0.71b [Não Gravado]"));
+    }
+
+    // Both windows carry the program's icon, not the window manager's default.
+    void both_windows_carry_the_programs_icon() {
+        auto p = start();
+        p->editor().simulador();
+        const QImage icon = vexm::common::program_icon().pixmap(32).toImage();
+        QVERIFY(!icon.isNull());
+        for (QWidget* w : {static_cast<QWidget*>(&p->editor()), static_cast<QWidget*>(p->simulator())}) {
+            QVERIFY2(!w->windowIcon().isNull(), qPrintable(w->objectName()));
+            QCOMPARE(w->windowIcon().pixmap(32).toImage(), icon);
+        }
+        // Drawn, not blank: the chip's blue body fills its middle.
+        QCOMPARE(icon.pixelColor(16, 10), QColor(0x34, 0x65, 0xa4));
     }
 
     void a_source_on_the_command_line_opens_in_the_editor() {
