@@ -43,18 +43,17 @@ void paint_program_icon(QPainter& p, const QRectF& area) {
 }
 
 QIcon program_icon() {
-    static const QIcon icon = [] {
-        QIcon out;
-        for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-            QPixmap pixmap(size, size);
-            pixmap.fill(Qt::transparent);
-            QPainter p(&pixmap);
-            paint_program_icon(p, QRectF(0, 0, size, size));
-            p.end();
-            out.addPixmap(pixmap);
-        }
-        return out;
-    }();
+    // Drawn afresh for each window (a few small pictures): a static copy would outlive the application
+    // that its pixmaps belong to.
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        paint_program_icon(p, QRectF(0, 0, size, size));
+        p.end();
+        icon.addPixmap(pixmap);
+    }
     return icon;
 }
 
