@@ -10,11 +10,14 @@
 #include <QTranslator>
 
 #include "app/program.h"
+#include "common/program_icon.h"
 #include "common/prompts.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vexmsim"));
+    // The dialogs and message boxes carry the program's icon too, as its two windows do.
+    QApplication::setWindowIcon(vexm::common::program_icon());
     // The windows decide when the program ends (closing the Editor, "&Sair", or closing the Simulator
     // while the Editor is hidden), not the last window that happens to close.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -44,6 +44,12 @@ bool is_portable_copy(const std::string& dir) {
            QFileInfo::exists(d + QStringLiteral("/vexmsim.ini"));
 }
 
+std::string student_folder() {
+    const QString work = qEnvironmentVariable("VEXMIRA_WORK");
+    if (!work.isEmpty()) return to_std(work);
+    return to_std(QDir::homePath() + QStringLiteral("/vexmira"));
+}
+
 std::string program_dir() {
     if (!override_dir().empty()) return override_dir();
     const QString home = qEnvironmentVariable("VEXMSIM_HOME");

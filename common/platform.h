@@ -25,6 +25,10 @@ bool is_portable_copy(const std::string& dir);
 std::string program_file(std::string_view name);
 void set_program_dir_override(std::string dir);  // empty: back to the normal rule
 
+// The student's own folder for programs: VEXMIRA_WORK when set, else "vexmira" in the home folder (where
+// the README's start command keeps the student's copy of an example). Not made here.
+std::string student_folder();
+
 // Lets the windows handle whatever events are waiting; returns at once when none are.
 void pump_events();
 

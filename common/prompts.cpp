@@ -17,12 +17,10 @@ std::optional<QString> QtPrompts::open_file(QWidget* parent, const QString& titl
     return chosen;
 }
 
-std::optional<FileChoice> QtPrompts::choose_file(QWidget* parent, FileDialogKind kind, const QString& title,
-                                                 const QString& filter, const QString& file_name,
-                                                 int filter_index) {
+void prepare_file_dialog(QFileDialog& dialog, FileDialogKind kind, const QString& filter,
+                         const QString& file_name, int filter_index) {
     const QStringList filters = QString::fromStdString(qt_name_filter(filter.toStdString()))
                                     .split(QStringLiteral(";;"), Qt::SkipEmptyParts);
-    QFileDialog dialog(parent, title);
     dialog.setAcceptMode(kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(kind == FileDialogKind::Open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // Whether to replace an existing file is asked by the window, about the name it will really write
@@ -33,9 +31,21 @@ std::optional<FileChoice> QtPrompts::choose_file(QWidget* parent, FileDialogKind
         dialog.selectNameFilter(filters[filter_index - 1]);
     // A pattern such as "*.asm" is no name to fill in: the dialog already filters by it.
     if (!file_name.isEmpty() && !file_name.contains(QLatin1Char('*'))) dialog.selectFile(file_name);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    const int selected = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+}
+
+std::optional<FileChoice> file_choice_of(const QFileDialog& dialog) {
+    if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const int selected = static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter()));
     return FileChoice{dialog.selectedFiles().first(), selected < 0 ? 1 : selected + 1};
+}
+
+std::optional<FileChoice> QtPrompts::choose_file(QWidget* parent, FileDialogKind kind, const QString& title,
+                                                 const QString& filter, const QString& file_name,
+                                                 int filter_index) {
+    QFileDialog dialog(parent, title);
+    prepare_file_dialog(dialog, kind, filter, file_name, filter_index);
+    dialog.exec();
+    return file_choice_of(dialog);
 }
 
 SaveAnswer QtPrompts::ask_save(QWidget* parent, const QString& text, const QString& title) {
@@ -68,15 +78,10 @@ QString QtPrompts::input_box(QWidget* parent, const QString& prompt, const QStri
     return ok ? text : QString();
 }
 
-void QtPrompts::message_box(QWidget* parent, const QString& text, const QString& title) {
+void QtPrompts::message_box(QWidget* parent, const QString& text, const QString& title,
+                            const QString& informative) {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
-    box.exec();
-}
-
-void QtPrompts::message_box_with_details(QWidget* parent, const QString& text, const QString& details,
-                                         const QString& title) {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
-    box.setInformativeText(details);
+    if (!informative.isEmpty()) box.setInformativeText(informative);
     box.exec();
 }
 
@@ -97,12 +102,8 @@ std::optional<QString> ScriptedPrompts::take() {
 std::optional<FileChoice> ScriptedPrompts::choose_file(QWidget*, FileDialogKind kind, const QString& title,
                                                        const QString& filter, const QString& file_name,
                                                        int filter_index) {
-    asked.push_back({kind == FileDialogKind::Save ? Kind::SaveFile : Kind::OpenFile,
-                     filter,
-                     title,
-                     file_name,
-                     filter_index,
-                     {}});
+    const Kind asked_kind = kind == FileDialogKind::Save ? Kind::SaveFile : Kind::OpenFile;
+    asked.push_back({asked_kind, filter, title, file_name, filter_index, {}});
     const auto answer = take_answer();
     if (!answer) return std::nullopt;
     return FileChoice{answer->text, answer->filter_index == 0 ? filter_index : answer->filter_index};
@@ -136,13 +137,9 @@ QString ScriptedPrompts::input_box(QWidget*, const QString& prompt, const QStrin
     return take().value_or(QString());
 }
 
-void ScriptedPrompts::message_box(QWidget*, const QString& text, const QString& title) {
-    asked.push_back({Kind::MessageBox, text, title, {}, 0, {}});
-}
-
-void ScriptedPrompts::message_box_with_details(QWidget*, const QString& text, const QString& details,
-                                               const QString& title) {
-    asked.push_back({Kind::MessageBox, text, title, {}, 0, details});
+void ScriptedPrompts::message_box(QWidget*, const QString& text, const QString& title,
+                                  const QString& informative) {
+    asked.push_back({Kind::MessageBox, text, title, {}, 0, informative});
 }
 
 }  // namespace vexm::common

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class QFileDialog;
 class QWidget;
 
 namespace vexm::common {
@@ -47,12 +48,19 @@ class Prompts {
     // An input box; an empty text when cancelled.
     virtual QString input_box(QWidget* parent, const QString& prompt, const QString& title,
                               const QString& default_text) = 0;
-    // A message box with an OK button.
-    virtual void message_box(QWidget* parent, const QString& text, const QString& title) = 0;
-    // The same with a second, informative text under the first (what went wrong, in detail).
-    virtual void message_box_with_details(QWidget* parent, const QString& text, const QString& details,
-                                          const QString& title) = 0;
+    // A message box with an OK button; `informative`, when not empty, is the box's informative text (the
+    // details below the message).
+    virtual void message_box(QWidget* parent, const QString& text, const QString& title,
+                             const QString& informative = QString()) = 0;
 };
+
+// The file dialog of `QtPrompts::choose_file` in two halves around its showing, so that a test can drive
+// the real dialog (shown without a modal loop) through its own accept path: the set-up of a dialog for
+// `kind`, `filter`, `file_name` and `filter_index`, and what an accepted dialog returns (nothing when the
+// dialog was not accepted).
+void prepare_file_dialog(QFileDialog& dialog, FileDialogKind kind, const QString& filter,
+                         const QString& file_name, int filter_index);
+std::optional<FileChoice> file_choice_of(const QFileDialog& dialog);
 
 class QtPrompts : public Prompts {
   public:
@@ -65,9 +73,8 @@ class QtPrompts : public Prompts {
                                      const QString& file_name) override;
     QString input_box(QWidget* parent, const QString& prompt, const QString& title,
                       const QString& default_text) override;
-    void message_box(QWidget* parent, const QString& text, const QString& title) override;
-    void message_box_with_details(QWidget* parent, const QString& text, const QString& details,
-                                  const QString& title) override;
+    void message_box(QWidget* parent, const QString& text, const QString& title,
+                     const QString& informative = QString()) override;
 };
 
 class ScriptedPrompts : public Prompts {
@@ -79,7 +86,7 @@ class ScriptedPrompts : public Prompts {
         QString title;
         QString preset;        // the name filled into a file dialog, or an input box's default text
         int filter_index = 0;  // the filter a file dialog opened with
-        QString details;       // a message box's informative text
+        QString informative;   // a message box's informative text
     };
 
     // The answer to the next Open dialog or input box; nullopt dismisses or cancels it. With no answer
@@ -110,9 +117,8 @@ class ScriptedPrompts : public Prompts {
     bool ask_yes_no(QWidget* parent, const QString& text, const QString& title) override;
     QString input_box(QWidget* parent, const QString& prompt, const QString& title,
                       const QString& default_text) override;
-    void message_box(QWidget* parent, const QString& text, const QString& title) override;
-    void message_box_with_details(QWidget* parent, const QString& text, const QString& details,
-                                  const QString& title) override;
+    void message_box(QWidget* parent, const QString& text, const QString& title,
+                     const QString& informative = QString()) override;
 
   private:
     std::optional<QString> take();

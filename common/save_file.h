@@ -7,6 +7,8 @@
 
 namespace vexm::common {
 
-bool save_file_whole(const QString& path, const QByteArray& bytes);
+// False when the file could not be written whole; `reason` then gets the system's reason, as the platform
+// words it.
+bool save_file_whole(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
 
 }  // namespace vexm::common

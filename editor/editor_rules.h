@@ -22,8 +22,8 @@ inline constexpr int kRecentFilter = 3;  // the filter index a recent-file comma
 // "Editor ASM v0.71b [name]".
 std::string editor_title(std::string_view name);
 
-// Abrir: a path that does not end in ".asm" (as written, lower case) gains it when the first filter was
-// selected.
+// Abrir: a path that does not end in ".asm" gains it when the first filter was selected. The ending is
+// compared without regard to case, as the dialog's filter lists files: "TRAB.ASM" stays as it is.
 std::string open_path_with_extension(std::string_view path, int filter_index);
 
 // Salvar como: ".asm" is appended when the file name (not the folders above it) has no dot.

@@ -1,5 +1,6 @@
 #include "editor/window/editor.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QToolBar>
 #include <algorithm>
 
@@ -31,6 +33,7 @@
 #include "common/menu_shortcuts.h"
 #include "common/paths.h"
 #include "common/platform.h"
+#include "common/program_icon.h"
 #include "common/program_values.h"
 #include "common/qt_text.h"
 #include "common/save_file.h"
@@ -38,6 +41,7 @@
 #include "editor/editor_rules.h"
 #include "editor/window/editor_dialogs.h"
 #include "editor/window/source_box.h"
+#include "editor/window/source_list.h"
 #include "editor/window/toolbar_icons.h"
 
 namespace vexm::editorwin {
@@ -100,6 +104,7 @@ Editor::Editor(common::Prompts& prompts, common::SimulatorLink& simulator, QWidg
       end_program_([] { QCoreApplication::exit(0); }),
       assembler_path_(from_path(common::companion_program("vexmasm"))) {
     setObjectName(QStringLiteral("Editor"));
+    setWindowIcon(common::program_icon());
     build_controls();
     build_menus();
     build_toolbar();
@@ -142,7 +147,7 @@ void Editor::build_controls() {
     tprog_->installEventFilter(this);
     connect(tprog_, &QPlainTextEdit::textChanged, this, [this] { set_status_normal(); });
 
-    l_asm_ = new QListWidget(client);
+    l_asm_ = new SourceList(client);
     l_asm_->setObjectName(QStringLiteral("l_asm"));
     l_asm_->setFont(font);
     l_asm_->setUniformItemSizes(true);  // thousands of lines fill at once
@@ -314,7 +319,17 @@ void Editor::load_window() {
     put_template();
     current_path_ = from_utf8(editor::kPatternPath);
     auto& values = common::program_values();
-    if (values.simulator_open_request == 1) open_path(from_path(values.simulator_source_path));
+    if (values.simulator_open_request == 1) {
+        const QString path = from_path(values.simulator_source_path);
+        // A file named on the command line that does not exist yet is a new file of that name: the
+        // template, with the name taken, so that Salvar writes there without asking.
+        if (!open_path(path) && !QFileInfo(path).exists() && !QFileInfo(path).isSymLink()) {
+            current_path_ = path;
+            set_title(path);
+            recent_.inserecache(to_path(path));
+            show_recent_files();
+        }
+    }
     values.simulator_open_request = 0;
     save_cancelled_ = 0;
     l_asm_->hide();
@@ -327,9 +342,13 @@ void Editor::show_editor() {
             load_window();
         } else if (values.simulator_open_request == 1) {
             // The Simulator's "&Editor" hands its program's source over: open it now, as a window that
-            // opened afresh would.
+            // opened afresh would. The file already open is not read again: the switch alone leaves its
+            // text, caret, view and undo history as they were, with no question.
             const QString path = from_path(values.simulator_source_path);
-            if (!assembling_ && common::file_exists(values.simulator_source_path) && settle_unsaved())
+            const bool already_open = !editor::is_pattern_path(current_path_.toStdString()) &&
+                                      common::names_same_file(path, current_path_);
+            if (!already_open && !assembling_ && common::file_exists(values.simulator_source_path) &&
+                settle_unsaved())
                 open_path(path);
             values.simulator_open_request = 0;
         }
@@ -430,10 +449,19 @@ bool Editor::settle_unsaved() {
     return false;
 }
 
+void Editor::return_to_editing() {
+    // While the source list covers the text, a command that acts on the text would act on what the
+    // student cannot see (and the list would go on showing a program the Simulator is not running).
+    if (!l_asm_->isVisible()) return;
+    l_asm_->hide();
+    tprog_->setFocus();
+}
+
 void Editor::novo() {
     // While Montar waits for the assembler, the commands that change the file the text belongs to are
     // ignored: Rodar and Download go on with the file that was assembled, and an error is shown in it.
     if (assembling_) return;
+    return_to_editing();
     if (!settle_unsaved()) return;
     put_template();
     set_title(from_utf8(editor::kUnsavedName));
@@ -444,6 +472,7 @@ void Editor::novo() {
 
 void Editor::abrir() {
     auto& values = common::program_values();
+    if (!assembling_) return_to_editing();
     if (assembling_ || !settle_unsaved()) {
         values.simulator_open_request = 0;
         return;
@@ -469,6 +498,9 @@ void Editor::abrir() {
 
 void Editor::open_recent(int k) {
     if (assembling_) return;
+    return_to_editing();
+    // The question about changed text comes before anything moves: cancelled, it changes nothing.
+    if (!settle_unsaved()) return;
     const std::string path = recent_.path(k);
     if (k == 0) {
         // The caret back to the start with nothing selected, as Abrir leaves it.
@@ -480,7 +512,6 @@ void Editor::open_recent(int k) {
     if (path.empty()) {
         // An empty entry opens the dialog with no name in it; the window keeps its file until another
         // one has been read.
-        if (!settle_unsaved()) return;
         const auto choice =
             prompts_.choose_file(this, common::FileDialogKind::OpenName, QStringLiteral("Abrir"),
                                  from_utf8(editor::kDialogFilter), QString(), filter_index_);
@@ -491,7 +522,6 @@ void Editor::open_recent(int k) {
         return;
     }
     // The entry's path, confirmed at once: what the Open dialog would do with the name filled in.
-    if (!settle_unsaved()) return;
     open_path(from_path(path));
     common::program_values().simulator_open_request = 0;
 }
@@ -532,14 +562,14 @@ void Editor::fill_source_list(const editor::SourceFile& file, std::string_view b
     record_lines_ = editor::record_source_lines(bytes);
 }
 
-bool Editor::write_source(const QString& path) {
+bool Editor::write_source(const QString& path, QString* reason) {
     const QByteArray utf8 = source_text().toUtf8();
     const std::string_view text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
     const auto encoded = editor::encode_source(
         text, format_,
         mixed_file_ ? editor::line_ends_by_content(*mixed_file_, text) : std::vector<editor::LineEnd>{});
     const QByteArray bytes(encoded.bytes.data(), static_cast<qsizetype>(encoded.bytes.size()));
-    if (!common::save_file_whole(path, bytes)) return false;
+    if (!common::save_file_whole(path, bytes, reason)) return false;
     format_ = encoded.format;
     tprog_->document()->setModified(false);
     return true;
@@ -551,12 +581,25 @@ bool Editor::salvar() {
     return salvar_como();
 }
 
+QString Editor::save_dialog_name() const {
+    if (editor::is_pattern_path(current_path_.toStdString())) return current_path_;
+    const QFileInfo file(current_path_);
+    const QFileInfo folder(file.absolutePath());
+    if (folder.isDir() && folder.isWritable()) return current_path_;
+    // A file from a folder nobody may write to (the installed examples, say), or one that is gone: the
+    // dialog offers the student's own folder, under the same name, rather than a folder where every
+    // save fails.
+    const QString own = from_path(common::student_folder());
+    if (!QDir().mkpath(own)) return current_path_;
+    return QDir(own).filePath(file.fileName());
+}
+
 bool Editor::salvar_como() {
     if (assembling_) return false;
     filter_index_ = editor::kAsmFilter;
     const auto choice =
         prompts_.choose_file(this, common::FileDialogKind::Save, QStringLiteral("Salvar como"),
-                             from_utf8(editor::kDialogFilter), current_path_, filter_index_);
+                             from_utf8(editor::kDialogFilter), save_dialog_name(), filter_index_);
     if (!choice) {
         save_cancelled_ = 1;
         return false;
@@ -574,8 +617,14 @@ bool Editor::salvar_como() {
         save_cancelled_ = 1;
         return false;
     }
-    if (!write_source(path)) {
+    QString reason;
+    if (!write_source(path, &reason)) {
         save_cancelled_ = 1;
+        // A failed write is no cancelled dialog: without a word the student would take it for a save (and
+        // Montar would just not run).
+        prompts_.message_box(
+            this, QStringLiteral("Não foi possível salvar o arquivo %1.").arg(QDir::toNativeSeparators(path)),
+            from_utf8(editor::kTitleBase), reason);
         return false;
     }
     current_path_ = path;
@@ -673,8 +722,15 @@ std::optional<editor::Outcome> Editor::run_assembler(const QString& source) {
     QProcess assembler;
     assembler.setProgram(assembler_path_);
     assembler.setArguments(args);
-    assembler.setStandardOutputFile(QProcess::nullDevice());
-    assembler.setStandardErrorFile(QProcess::nullDevice());
+    // What it prints is kept (its tail only: the console lists every line it reads) for the case that it
+    // ends without an outcome file, where its last lines name the file it could not write.
+    assembler.setProcessChannelMode(QProcess::MergedChannels);
+    QByteArray printed;
+    constexpr qsizetype kPrintedKept = 4096;
+    const auto take_printed = [&] {
+        printed += assembler.readAll();
+        if (printed.size() > 2 * kPrintedKept) printed = printed.right(kPrintedKept);
+    };
     assembler.start();
 
     // The list shows the source as it was just saved.
@@ -692,6 +748,7 @@ std::optional<editor::Outcome> Editor::run_assembler(const QString& source) {
     while (started && assembler.state() != QProcess::NotRunning && waited.elapsed() < kWaitLimitMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         assembler.waitForFinished(5);
+        take_printed();
     }
     if (assembler.state() != QProcess::NotRunning) {
         assembler.kill();
@@ -703,7 +760,15 @@ std::optional<editor::Outcome> Editor::run_assembler(const QString& source) {
                            : std::nullopt;
     const auto outcome = bytes ? editor::read_outcome(*bytes) : std::nullopt;
     if (!outcome) {
-        prompts_.message_box(this, from_utf8(editor::kCommunicationMessage), from_utf8(editor::kTitleBase));
+        take_printed();
+        QString details = from_utf8(editor::last_printed_lines(
+            std::string_view(printed.constData(), static_cast<std::size_t>(printed.size())),
+            editor::kPrintedLinesShown));
+        // Nothing printed because it never ran: the system's reason instead.
+        if (details.isEmpty() && assembler.error() == QProcess::FailedToStart)
+            details = assembler.errorString();
+        prompts_.message_box(this, from_utf8(editor::kCommunicationMessage), from_utf8(editor::kTitleBase),
+                             details);
         return std::nullopt;
     }
     return outcome;
@@ -874,8 +939,8 @@ void Editor::start_xsload(const std::string& xsload_path, const std::string& sou
 void Editor::tell_download_failure(const std::string& details) {
     // The status bar keeps the assembler's outcome: the assembly did succeed.
     common::guarded([&] {
-        prompts_.message_box_with_details(this, from_utf8(board::kDownloadFailedMessage),
-                                          QString::fromUtf8(details), from_utf8(editor::kTitleBase));
+        prompts_.message_box(this, from_utf8(board::kDownloadFailedMessage), from_utf8(editor::kTitleBase),
+                             QString::fromUtf8(details));
     });
 }
 
@@ -895,10 +960,12 @@ void show_dialog(QPointer<Dialog>& dialog, Make make) {
 }  // namespace
 
 void Editor::procurar() {
+    return_to_editing();
     show_dialog(form_procurar_, [this] { return new FormProcurar(this, tprog_, prompts_); });
 }
 
 void Editor::substituir() {
+    return_to_editing();
     show_dialog(form_subst_, [this] { return new FormSubst(this, tprog_, prompts_); });
 }
 
@@ -1039,6 +1106,22 @@ void Editor::apply_sizes() {
     const int room = std::max(0, client->height() - px(kTextTop));
     tprog_->resize(px(s.tprog_width), std::min(px(s.tprog_height), room));
     l_asm_->resize(px(s.l_asm_width), std::min(px(s.l_asm_height), room));
+    align_source_list();
+}
+
+void Editor::align_source_list() {
+    // At the top of its text the box keeps its document margin above and left of the first line.
+    const int margin = qRound(tprog_->document()->documentMargin());
+    const QPoint text = tprog_->pos() + QPoint(tprog_->frameWidth() + margin, tprog_->frameWidth() + margin);
+    const QPoint list = l_asm_->pos() + QPoint(l_asm_->frameWidth(), l_asm_->frameWidth());
+    // The height of a line as the text box lays it out (its layout, its font), which is not always the
+    // font's line spacing.
+    QTextDocument probe;
+    probe.setDocumentLayout(new QPlainTextDocumentLayout(&probe));
+    probe.setDefaultFont(tprog_->font());
+    probe.setPlainText(QStringLiteral("X\nX"));
+    const qreal line = probe.documentLayout()->blockBoundingRect(probe.firstBlock()).height();
+    l_asm_->follow_text(tprog_->tabStopDistance(), qRound(line), text - list);
 }
 
 }  // namespace vexm::editorwin

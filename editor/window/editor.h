@@ -36,6 +36,7 @@ namespace vexm::editorwin {
 class FormProcurar;
 class FormSobre;
 class FormSubst;
+class SourceList;
 
 class Editor : public QMainWindow, public common::EditorLink {
   public:
@@ -130,17 +131,24 @@ class Editor : public QMainWindow, public common::EditorLink {
     void build_toolbar();
     QAction* action_named(const QString& name) const;
     void set_title(const QString& name);
+    // Hides the source list when it covers the text, as its double click does.
+    void return_to_editing();
     void put_template();
     void show_recent_files();
     void write_recent_files();
     void write_settings();
     void apply_sizes();
+    // Makes the source list draw its lines where the text box draws them.
+    void align_source_list();
     void update_key_panels(quint32 native_modifiers);
     // Offers to save changed text; false when the command that asked must not go on.
     bool settle_unsaved();
     // Reads the file and, only when all of it was read, makes it the window's file.
     bool open_path(const QString& path);
-    bool write_source(const QString& path);
+    // False when the file could not be written; `reason` then gets the system's reason.
+    bool write_source(const QString& path, QString* reason = nullptr);
+    // The name that Salvar como's dialog opens with.
+    QString save_dialog_name() const;
     // `l_asm` from a source file's bytes, and the map from the assembler's records to its lines.
     void fill_source_list(const editor::SourceFile& file, std::string_view bytes);
     // The assembler's run, up to its outcome; false (after telling the user) when it did not deliver one.
@@ -175,7 +183,7 @@ class Editor : public QMainWindow, public common::EditorLink {
     bool status_simple_ = false;
 
     QPlainTextEdit* tprog_ = nullptr;
-    QListWidget* l_asm_ = nullptr;
+    SourceList* l_asm_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QStatusBar* stbar_ = nullptr;
     QLabel* panel_text_ = nullptr;

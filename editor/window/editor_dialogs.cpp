@@ -7,13 +7,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextCursor>
 #include <algorithm>
 
 #include "common/guarded.h"
+#include "common/program_icon.h"
 #include "editor/editor_rules.h"
 #include "editor/window/text_search.h"
 
@@ -40,6 +41,23 @@ constexpr QPoint kDialogPlace(300, 200);
 void widen_to_fit(QWidget* w, int right) {
     const int wanted = w->sizeHint().width();
     if (wanted > w->width()) w->resize(std::min(wanted, right - w->x()), w->height());
+}
+
+// Places the window `w` (not shown yet) centred over `over`, on the screen that `over` is on: not wherever
+// the window manager would put a new window. Its frame is taken to be as thick as `over`'s own.
+void place_over(QWidget* w, const QWidget* over) {
+    const QRect outer = over->frameGeometry();
+    const QSize frame = outer.size() - over->geometry().size();
+    const QSize size = w->size() + frame;
+    QRect target(outer.center() - QPoint(size.width() / 2, size.height() / 2), size);
+    if (const QScreen* screen = over->screen()) {
+        const QRect room = screen->availableGeometry();
+        target.moveRight(std::min(target.right(), room.right()));
+        target.moveBottom(std::min(target.bottom(), room.bottom()));
+        target.moveLeft(std::max(target.left(), room.left()));
+        target.moveTop(std::max(target.top(), room.top()));
+    }
+    w->move(target.topLeft());
 }
 
 // The dialogs' font: the system's, at the designed 8 points.
@@ -187,7 +205,7 @@ void FormSubst::substituir_todas() {
 
 namespace {
 
-// The about box's picture: a chip with the letters "ASM", drawn here.
+// The about box's picture: the program's icon.
 class ChipIcon : public QWidget {
   public:
     using QWidget::QWidget;
@@ -195,31 +213,13 @@ class ChipIcon : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(5, 5, -5, -5);
-        p.setPen(QPen(QColor(40, 40, 48), 1.5));
-        for (int i = 0; i < 4; ++i) {
-            const qreal at = r.left() + r.width() * (i + 0.5) / 4;
-            const qreal down = r.top() + r.height() * (i + 0.5) / 4;
-            p.drawLine(QPointF(at, 0.5), QPointF(at, r.top()));
-            p.drawLine(QPointF(at, r.bottom()), QPointF(at, height() - 0.5));
-            p.drawLine(QPointF(0.5, down), QPointF(r.left(), down));
-            p.drawLine(QPointF(r.right(), down), QPointF(width() - 0.5, down));
-        }
-        p.setBrush(QColor(52, 101, 164));
-        p.drawRoundedRect(r, 3, 3);
-        QFont f = font();
-        f.setBold(true);
-        f.setPixelSize(static_cast<int>(r.height() / 3.2));
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(r, Qt::AlignCenter, QStringLiteral("ASM"));
+        common::paint_program_icon(p, QRectF(rect()));
     }
 };
 
 }  // namespace
 
-FormSobre::FormSobre(QWidget* editor) : QWidget(editor, Qt::Tool) {
+FormSobre::FormSobre(QWidget* editor) : QWidget(editor, Qt::Tool), editor_(editor) {
     setObjectName(QStringLiteral("form_sobre"));
     use_designed_font(this);
     setWindowTitle(QStringLiteral("Sobre Editor ASM..."));
@@ -261,13 +261,24 @@ FormSobre::FormSobre(QWidget* editor) : QWidget(editor, Qt::Tool) {
         ok->move(ok->x(), ok->y() + overflow);
         setFixedSize(width(), height() + overflow);
     }
-    connect(ok, &QPushButton::clicked, this, [this, editor] {
-        close();
-        editor->show();
-        editor->raise();
-        editor->activateWindow();
-    });
+    connect(ok, &QPushButton::clicked, this, [this] { this->ok(); });
     ok->setFocus();
+    place_over(this, editor);
+}
+
+void FormSobre::ok() {
+    close();
+    editor_->show();
+    editor_->raise();
+    editor_->activateWindow();
+}
+
+void FormSobre::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        ok();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace vexm::editorwin

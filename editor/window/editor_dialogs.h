@@ -53,9 +53,17 @@ class FormSubst : public SearchDialog {
     QLineEdit* text2_ = nullptr;
 };
 
+// Comes up centred over the Editor; OK and Esc close it.
 class FormSobre : public QWidget {
   public:
     explicit FormSobre(QWidget* editor);
+    void ok();  // "OK": close, and the Editor in front
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    QWidget* editor_;
 };
 
 }  // namespace vexm::editorwin

@@ -32,6 +32,7 @@
 #include "common/menu_shortcuts.h"
 #include "common/paths.h"
 #include "common/platform.h"
+#include "common/program_icon.h"
 #include "common/program_values.h"
 #include "common/qt_text.h"
 #include "common/settings_file.h"
@@ -100,6 +101,7 @@ Form1::Form1(common::EditorLink& editor, common::Prompts& prompts, Creation crea
       }) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromStdString(common::simulator_title({})));
+    setWindowIcon(common::program_icon());
     sim_.set_display(this);
     build_controls();
     build_menus();

@@ -41,8 +41,12 @@ TEST(FileNames, AbrirAddsAsmOnlyUnderTheFirstFilter) {
         {"/s/prog", 2, "/s/prog"},
         {"/s/prog.asm", 1, "/s/prog.asm"},
         {"/s/prog.txt", 1, "/s/prog.txt.asm"},
-        {"/s/PROG.ASM", 1, "/s/PROG.ASM.asm"},  // compared as written, in lower case
-        {"/s/prog", 3, "/s/prog"},              // a recent file opens under filter 3
+        {"/s/PROG.ASM", 1, "/s/PROG.ASM"},  // compared without regard to case, as the filter lists files
+        {"/s/trab.Asm", 1, "/s/trab.Asm"},
+        {"/s/prog.asmx", 1, "/s/prog.asmx.asm"},
+        {"/s/prog.ASM.txt", 1, "/s/prog.ASM.txt.asm"},
+        {"/s/asm", 1, "/s/asm.asm"},
+        {"/s/prog", 3, "/s/prog"},  // a recent file opens under filter 3
     };
     for (const Case& c : cases) {
         EXPECT_EQ(open_path_with_extension(c.path, c.filter), c.expected) << c.path << " filter " << c.filter;
@@ -59,6 +63,7 @@ TEST(FileNames, SalvarComoAddsAsmWhenTheFileNameHasNoDot) {
         {"/home/ana/prog.txt", "/home/ana/prog.txt"},
         {"/home/ana/prog.bak", "/home/ana/prog.bak"},
         {"/home/ana/prog.asm", "/home/ana/prog.asm"},
+        {"/home/ana/TRAB.ASM", "/home/ana/TRAB.ASM"},
         {"/home/ana/v1.2/prog", "/home/ana/v1.2/prog.asm"},  // a dot in a folder is no extension
         {"C:\\aulas\\v1.2\\prog", "C:\\aulas\\v1.2\\prog.asm"},
         {"prog", "prog.asm"},
@@ -307,6 +312,27 @@ TEST(Outcome, ReadsSuccessOrTheFailingLineAndItsMessage) {
     const auto huge = read_outcome("99999999999999999999\nx\n");
     ASSERT_TRUE(huge);
     EXPECT_GT(huge->line, 0);
+}
+
+TEST(Outcome, AMissingOutcomeIsExplainedByTheLastLinesPrinted) {
+    struct Case {
+        const char* printed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"\n vexmasm\nME=0 DB #0\nME=4 \n\n Nome do output invalido !\n",
+         "ME=0 DB #0\nME=4\n"
+         "Nome do output invalido !"},
+        {"ME=4\r\nPC=9\r\n Nome do arquivo de simbolos invalido !\r\n",
+         "ME=4\nPC=9\nNome do arquivo de simbolos invalido !"},
+        {"\n\n Arquivo nao encontrado !!!!!\n", "Arquivo nao encontrado !!!!!"},
+        {"sem fim de linha", "sem fim de linha"},
+        {"", ""},
+        {" \n\t\n\r\n", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(last_printed_lines(c.printed, 3), c.shown) << c.printed;
+    EXPECT_EQ(last_printed_lines("a\nb\n", 0), "");
 }
 
 TEST(RecordLines, ALongLineIsSeveralRecordsOfOneSourceLine) {

@@ -205,10 +205,39 @@ class AssembleRunTest : public QObject {
         QCOMPARE(prompts_.asked.back().kind, ScriptedPrompts::Kind::MessageBox);
         QCOMPARE(prompts_.asked.back().text,
                  QStringLiteral("Ocorreu um problema de comunicação com vexmsim.exe."));
-        QVERIFY(!editor().status_simple());  // the status bar is not changed
+        QVERIFY(!editor().status_simple());                     // the status bar is not changed
+        QVERIFY(!prompts_.asked.back().informative.isEmpty());  // the system's reason it did not start
         auto* form = program_->simulator();
         trigger("m_rodar");  // never hands over a stale object file
         QCOMPARE(program_->simulator(), form);
+    }
+
+    // An assembler that ends without its outcome file because it could not write an output: the message
+    // stays the one for this case, and what the assembler printed last tells which file is at fault.
+    void an_output_that_cannot_be_written_is_named_data() {
+        QTest::addColumn<QString>("in_the_way");  // a folder where the assembler writes a file
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("object") << "soma.vxm"
+                                << "Nome do output invalido !";
+        QTest::newRow("symbols") << "soma.sym"
+                                 << "Nome do arquivo de simbolos invalido !";
+        QTest::newRow("listing") << "soma.txt"
+                                 << "Nome do output da listagem invalido !";
+    }
+    void an_output_that_cannot_be_written_is_named() {
+        QFETCH(QString, in_the_way);
+        QFETCH(QString, printed);
+        open_source("soma.asm", kSoma);
+        trigger("m_lnormal");
+        QVERIFY(QDir(dir_->path()).mkdir(in_the_way));
+        QCOMPARE(editor().montar(), Editor::Assembly::NotRun);
+        const auto& said = prompts_.asked.back();
+        QCOMPARE(said.kind, ScriptedPrompts::Kind::MessageBox);
+        QCOMPARE(said.text, QStringLiteral("Ocorreu um problema de comunicação com vexmsim.exe."));
+        QCOMPARE(said.title, QStringLiteral("Editor ASM v0.71b"));
+        const QStringList lines = said.informative.split(QLatin1Char('\n'));
+        QVERIFY2(lines.size() <= 3, qPrintable(said.informative));
+        QCOMPARE(lines.last(), printed);
     }
 
     void while_assembling_a_second_montar_is_ignored_and_closing_waits() {

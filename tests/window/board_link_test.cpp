@@ -185,7 +185,7 @@ class BoardLinkTest : public QObject {
         }));
         QCOMPARE(prompts_.asked.back().text, QStringLiteral("O download falhou."));
         QCOMPARE(prompts_.asked.back().title, QStringLiteral("Editor ASM v0.71b"));
-        QCOMPARE(prompts_.asked.back().details, details);
+        QCOMPARE(prompts_.asked.back().informative, details);
         QCOMPARE(editor().status_text(), QStringLiteral("Sucesso."));
         QVERIFY(QFile::exists(path("load.bat")));
     }

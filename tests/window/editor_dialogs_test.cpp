@@ -31,8 +31,9 @@ class NoSimulator : public vexm::common::SimulatorLink {
 // another window, as this one does when told which.
 class MessagesMoveTheFocus : public ScriptedPrompts {
   public:
-    void message_box(QWidget* parent, const QString& text, const QString& title) override {
-        ScriptedPrompts::message_box(parent, text, title);
+    void message_box(QWidget* parent, const QString& text, const QString& title,
+                     const QString& informative = QString()) override {
+        ScriptedPrompts::message_box(parent, text, title, informative);
         if (focus_after_message) {
             QApplication::setActiveWindow(focus_after_message->window());
             focus_after_message->setFocus();
@@ -332,7 +333,15 @@ class EditorDialogsTest : public QObject {
         QCOMPARE(in<QLineEdit>(d.constData(), "Text1")->text(), QString());
     }
 
-    void about_box_closes_with_ok() {
+    // It comes up centred over the Editor (wherever that is); OK and Esc close it.
+    void about_box_comes_over_the_editor_and_closes_with_ok_or_esc_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("OK") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void about_box_comes_over_the_editor_and_closes_with_ok_or_esc() {
+        QFETCH(bool, escape);
+        editor_->move(230, 140);
         QPointer<QWidget> about = open("m_sobre", "form_sobre");
         QCOMPARE(in<QLabel>("form_sobre", "lblVersion")->text(), QStringLiteral("Editor ASM v0.71b"));
         QCOMPARE(in<QPushButton>("form_sobre", "cmdOK")->text(), QStringLiteral("OK"));
@@ -340,7 +349,13 @@ class EditorDialogsTest : public QObject {
         auto* description = in<QLabel>("form_sobre", "lblDescription");
         QVERIFY(description->geometry().bottom() < in<QWidget>("form_sobre", "Line1")->y());
         QVERIFY(in<QWidget>("form_sobre", "cmdOK")->geometry().bottom() < about->height());
-        click("form_sobre", "cmdOK");
+        const QPoint off = about->frameGeometry().center() - editor_->frameGeometry().center();
+        QVERIFY2(off.manhattanLength() <= 2, qPrintable(QStringLiteral("%1, %2").arg(off.x()).arg(off.y())));
+        if (escape) {
+            QTest::keyClick(in<QPushButton>("form_sobre", "cmdOK"), Qt::Key_Escape);
+        } else {
+            click("form_sobre", "cmdOK");
+        }
         QTRY_VERIFY(about.isNull());
         QVERIFY(editor_->isVisible());
     }

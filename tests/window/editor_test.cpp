@@ -13,20 +13,32 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QToolBar>
 #include <QtTest>
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 #include "app/program.h"
@@ -34,12 +46,14 @@
 #include "asm/writers.h"
 #include "common/file_ops.h"
 #include "common/platform.h"
+#include "common/program_icon.h"
 #include "common/program_values.h"
 #include "common/prompts.h"
 #include "editor/editor_rules.h"
 #include "test_programs.h"
 #include "window_test_util.h"
 
+using vexm::common::FileChoice;
 using vexm::common::FileDialogKind;
 using vexm::common::SaveAnswer;
 using vexm::common::ScriptedPrompts;
@@ -64,6 +78,25 @@ QStringList items(QListWidget* list) {
         out << list->item(i)->text();
     return out;
 }
+
+// Shows the real file dialog, set up as the program sets it up, without a modal loop, and lets the test
+// work it as a student would; what comes back is what the dialog's own accept path left in it.
+class RealDialogPrompts : public ScriptedPrompts {
+  public:
+    std::function<void(QFileDialog&)> drive;
+
+    std::optional<FileChoice> choose_file(QWidget* parent, FileDialogKind kind, const QString& title,
+                                          const QString& filter, const QString& file_name,
+                                          int filter_index) override {
+        ScriptedPrompts::choose_file(parent, kind, title, filter, file_name, filter_index);  // recorded
+        QFileDialog dialog(parent, title);
+        vexm::common::prepare_file_dialog(dialog, kind, filter, file_name, filter_index);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.show();
+        if (drive) drive(dialog);
+        return vexm::common::file_choice_of(dialog);
+    }
+};
 
 // The visible entries of a menu: captions, with "-" for a separator.
 QStringList entries(QMenu* menu) {
@@ -359,15 +392,125 @@ class EditorTest : public QObject {
         QCOMPARE(editor_->current_path(), replace ? path("prog.asm") : QStringLiteral("*.asm"));
     }
 
-    void salvar_como_cancelled_or_failing_sets_save_cancelled() {
+    void salvar_como_cancelled_sets_save_cancelled_and_says_nothing() {
         trigger("m_salvarcomo");  // dismissed
         QVERIFY(editor_->save_cancelled());
         QCOMPARE(title(), QStringLiteral("Editor ASM v0.71b [Não Gravado]"));
-        editor_ = make_editor();
-        prompts_.next_file(path("no/such/dir/prog.asm"), 1);
-        trigger("m_salvarcomo");
+        QCOMPARE(prompts_.asked.back().kind, ScriptedPrompts::Kind::SaveFile);  // no message
+    }
+
+    // A write that fails (unlike a dismissed dialog) is said, with the system's reason; nothing else
+    // changes: the text stays unsaved and Montar assembles nothing.
+    void a_failed_write_in_salvar_como_says_why_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("name");  // what the Save dialog is answered with
+        QTest::addColumn<bool>("full_disk");
+        QTest::addColumn<bool>("opened");  // a file was open (else the text is new)
+        QTest::newRow("Salvar como, no such folder") << "m_salvarcomo"
+                                                     << "no/such/dir/prog.asm" << false << true;
+        QTest::newRow("Salvar, full disk") << "m_salvar"
+                                           << "outro.asm" << true << true;
+        QTest::newRow("Montar of a new text, no such folder") << "m_montar"
+                                                              << "no/such/dir/prog.asm" << false << false;
+    }
+    void a_failed_write_in_salvar_como_says_why() {
+        QFETCH(QString, command);
+        QFETCH(QString, name);
+        QFETCH(bool, full_disk);
+        QFETCH(bool, opened);
+#ifdef _WIN32
+        if (full_disk) QSKIP("a full disk is made with a file-size limit, which Windows does not have");
+#endif
+        const QByteArray old("LDA A\r\nHLT\r\n");
+        write_bytes(path("prog.asm"), old);
+        if (opened) open(path("prog.asm"));
+        edit_to(QString(200000, QLatin1Char('x')));
+        prompts_.next_file(path(name), 1);
+#ifndef _WIN32
+        struct rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+        if (full_disk) {
+            struct rlimit small = saved;
+            small.rlim_cur = 16 * 1024;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+#endif
+        trigger(command.toLatin1().constData());
+#ifndef _WIN32
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+#endif
         QVERIFY(editor_->save_cancelled());
-        QCOMPARE(editor_->current_path(), QStringLiteral("*.asm"));
+        QVERIFY(editor_->text_changed());
+        QCOMPARE(editor_->current_path(), opened ? path("prog.asm") : QStringLiteral("*.asm"));
+        QCOMPARE(read_bytes(path("prog.asm")), old);
+        const auto& said = prompts_.asked.back();
+        QCOMPARE(said.kind, ScriptedPrompts::Kind::MessageBox);
+        QCOMPARE(said.text, QStringLiteral("Não foi possível salvar o arquivo %1.")
+                                .arg(QDir::toNativeSeparators(path(name))));
+        QCOMPARE(said.title, QStringLiteral("Editor ASM v0.71b"));
+        // The system's words for it.
+        const QString reason = QString::fromLocal8Bit(std::strerror(full_disk ? EFBIG : ENOENT));
+        QVERIFY2(said.informative.contains(reason), qPrintable(said.informative));
+        QCOMPARE(std::count_if(prompts_.asked.begin(), prompts_.asked.end(),
+                               [](const auto& q) { return q.kind == ScriptedPrompts::Kind::MessageBox; }),
+                 1);
+        QVERIFY(!QFile::exists(path("debug.inf")));  // nothing assembled
+    }
+
+    // A source whose folder cannot be written (the installed examples) is saved elsewhere: Salvar como's
+    // dialog opens in the student's own folder (made when missing) with the file's name filled in.
+    void salvar_como_offers_the_students_folder_data() {
+        QTest::addColumn<QString>("folder");  // what becomes of the source's folder after it was opened
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("read-only, Salvar") << "read-only"
+                                           << "m_salvar" << true;
+        QTest::newRow("read-only, Salvar como") << "read-only"
+                                                << "m_salvarcomo" << true;
+        QTest::newRow("gone, Salvar") << "gone"
+                                      << "m_salvar" << true;
+        QTest::newRow("writable, Salvar como") << "writable"
+                                               << "m_salvarcomo" << false;
+    }
+    void salvar_como_offers_the_students_folder() {
+        QFETCH(QString, folder);
+        QFETCH(QString, command);
+        QFETCH(bool, elsewhere);
+        const QString examples = path("exemplos");
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("exemplos")));
+        write_bytes(examples + "/multiplica.asm", "HLT\n");
+        open(examples + "/multiplica.asm");
+        if (folder == "read-only") {
+            QVERIFY(QFile::setPermissions(
+                examples, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+            if (QFileInfo(examples).isWritable()) {
+                QFile::setPermissions(examples, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QSKIP("this user may write into any folder (root): no folder is read-only to it");
+            }
+        } else if (folder == "gone") {
+            QVERIFY(QDir(examples).removeRecursively());
+        }
+        const QString own = path("meu/vexmira");
+        qputenv("VEXMIRA_WORK", QFile::encodeName(own));
+        type(QStringLiteral("; meu "));
+        const QString name =
+            elsewhere ? own + QStringLiteral("/multiplica.asm") : examples + "/multiplica.asm";
+        prompts_.next_file(name, 1);
+        prompts_.next_yes_no_answer(true);  // replace the file, when it is asked
+        trigger(command.toLatin1().constData());
+        qunsetenv("VEXMIRA_WORK");
+        QFile::setPermissions(examples, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const auto dialog = std::find_if(prompts_.asked.rbegin(), prompts_.asked.rend(), [](const auto& q) {
+            return q.kind == ScriptedPrompts::Kind::SaveFile;
+        });
+        QVERIFY(dialog != prompts_.asked.rend());
+        QCOMPARE(dialog->preset, name);
+        QCOMPARE(QFileInfo(own).isDir(), elsewhere);
+        QCOMPARE(editor_->current_path(), name);
+        QCOMPARE(read_bytes(name), QByteArray("; meu HLT\n"));
+        QVERIFY(!editor_->save_cancelled());
     }
 
     void a_full_disk_keeps_the_old_file_intact() {
@@ -491,6 +634,88 @@ class EditorTest : public QObject {
         QCOMPARE(editor_->source_text(), QStringLiteral("; sem extensao\n"));
         QCOMPARE(prompts_.asked[1].preset, path("prog.asm"));  // the dialog opens on the current file
         QCOMPARE(prompts_.asked[1].title, QStringLiteral("Abrir"));
+    }
+
+    // What the dialog lists under "Arquivos ASM (*.asm)" (its filter ignores case: TRAB.ASM is there) Abrir
+    // opens, typed or chosen in the list, through the real dialog's own accept path.
+    void an_upper_case_extension_opens_through_the_real_dialog_data() {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("typed") << true;
+        QTest::newRow("chosen in the list") << false;
+    }
+    void an_upper_case_extension_opens_through_the_real_dialog() {
+        QFETCH(bool, typed);
+        write_bytes(path("TRAB.ASM"), "; trab\r\n");
+        write_bytes(path("notas.txt"), "x\n");
+        RealDialogPrompts real;
+        Editor e(real, simulator_);
+        e.set_end_program([] {});
+        e.show_editor();
+        bool listed = false, accepted = false;
+        real.drive = [&](QFileDialog& dialog) {
+            QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("Arquivos ASM (*.asm)"));
+            dialog.setDirectory(dir_->path());
+            auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
+            QVERIFY(list);
+            QStringList shown;
+            const auto read_list = [&] {
+                shown.clear();
+                for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+                    shown << list->model()->index(row, 0, list->rootIndex()).data().toString();
+                return shown.contains(QStringLiteral("TRAB.ASM"));
+            };
+            QTRY_VERIFY(read_list());
+            QVERIFY(!shown.contains(QStringLiteral("notas.txt")));  // the filter is on
+            listed = true;
+            if (typed) {
+                auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setFocus();
+                QTest::keyClicks(name, QStringLiteral("TRAB.ASM"));
+                QTest::keyClick(name, Qt::Key_Return);
+            } else {
+                const QModelIndex item = list->model()->index(
+                    static_cast<int>(shown.indexOf(QStringLiteral("TRAB.ASM"))), 0, list->rootIndex());
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+                auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+                QVERIFY(buttons);
+                QPushButton* open = buttons->button(QDialogButtonBox::Open);
+                QVERIFY(open && open->isEnabled());
+                open->click();
+            }
+            accepted = dialog.result() == QDialog::Accepted && !dialog.isVisible();
+        };
+        e.findChild<QAction*>(QStringLiteral("m_abrir"))->trigger();
+        QVERIFY(listed);
+        QVERIFY(accepted);
+        QCOMPARE(e.filter_index(), 1);
+        QCOMPARE(e.current_path(), path("TRAB.ASM"));
+        QCOMPARE(e.windowTitle(), QStringLiteral("Editor ASM v0.71b [%1]").arg(path("TRAB.ASM")));
+        QCOMPARE(e.source_text(), QStringLiteral("; trab\n"));
+        QCOMPARE(items(e.findChild<QListWidget*>(QStringLiteral("l_asm"))), QStringList({"; trab"}));
+        QVERIFY(!QFile::exists(path("TRAB.ASM.asm")));
+    }
+
+    // The same rule without the dialog: any case of ".asm" is the extension; other names still gain it.
+    void abrir_takes_any_case_of_asm_as_the_extension_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("TRAB.ASM") << "TRAB.ASM"
+                                  << "TRAB.ASM";
+        QTest::newRow("Trab.Asm") << "Trab.Asm"
+                                  << "Trab.Asm";
+        QTest::newRow("trab") << "trab"
+                              << "trab.asm";
+        QTest::newRow("trab.ASM.txt") << "trab.ASM.txt"
+                                      << "trab.ASM.txt.asm";
+    }
+    void abrir_takes_any_case_of_asm_as_the_extension() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, opened);
+        write_bytes(path(opened), "; aberto\n");
+        open(path(chosen), 1);
+        QCOMPARE(editor_->current_path(), path(opened));
+        QCOMPARE(editor_->source_text(), QStringLiteral("; aberto\n"));
     }
 
     void abrir_ends_every_line_and_fills_l_asm() {
@@ -647,6 +872,38 @@ class EditorTest : public QObject {
         QVERIFY(!tprog()->textCursor().hasSelection());
     }
 
+    // Over changed text, the first entry (the file already open) asks first: Cancelar leaves caret,
+    // selection and text where they were; Não reads the file again with the caret at the start.
+    void the_first_recent_entry_asks_before_the_caret_moves_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("Cancelar") << true;
+        QTest::newRow("Não") << false;
+    }
+    void the_first_recent_entry_asks_before_the_caret_moves() {
+        QFETCH(bool, cancel);
+        write_bytes(path("a.asm"), "LDA A\nADD B\nHLT\n");
+        open(path("a.asm"));
+        QTextCursor c(tprog()->document()->findBlockByNumber(1));
+        c.insertText(QStringLiteral("; mudado "));
+        c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        tprog()->setTextCursor(c);
+        const int anchor = c.anchor(), position = c.position();
+        const QString text = editor_->source_text();
+        prompts_.next_save_answer(cancel ? SaveAnswer::Cancel : SaveAnswer::No);
+        trigger("m_cache1");
+        QCOMPARE(prompts_.asked.back().kind, ScriptedPrompts::Kind::SaveQuestion);
+        if (cancel) {
+            QCOMPARE(tprog()->textCursor().anchor(), anchor);
+            QCOMPARE(tprog()->textCursor().position(), position);
+            QCOMPARE(editor_->source_text(), text);
+            QVERIFY(editor_->text_changed());
+        } else {
+            QCOMPARE(tprog()->textCursor().position(), 0);
+            QVERIFY(!tprog()->textCursor().hasSelection());
+            QCOMPARE(editor_->source_text(), QStringLiteral("LDA A\nADD B\nHLT\n"));
+        }
+    }
+
     // --- Editing ---
 
     void edit_commands_act_on_the_text() {
@@ -733,6 +990,93 @@ class EditorTest : public QObject {
         QCOMPARE(editor_->source_text(), QStringLiteral(".code\n\n.endcode\n\n\n\n.data\n\n.enddata"));
     }
 
+    // While the source list covers the text, the commands that act on the text first return to editing,
+    // so the student sees what they act on.
+    void commands_on_the_text_hide_the_source_list_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("text");  // the text afterwards
+        const QString novo = QStringLiteral(".code\n\n.endcode\n\n\n\n.data\n\n.enddata");
+        QTest::newRow("Novo") << "m_novo" << novo;
+        QTest::newRow("Abrir") << "m_abrir"
+                               << "; a\n";
+        QTest::newRow("a recent file") << "m_cache2"
+                                       << "; a\n";
+        QTest::newRow("Procurar") << "m_procurar"
+                                  << "; b\n";
+        QTest::newRow("Substituir") << "m_subst"
+                                    << "; b\n";
+        QTest::newRow("the find button") << "procurar"
+                                         << "; b\n";
+    }
+    void commands_on_the_text_hide_the_source_list() {
+        QFETCH(QString, command);
+        QFETCH(QString, text);
+        write_bytes(path("a.asm"), "; a\n");
+        write_bytes(path("b.asm"), "; b\n");
+        open(path("a.asm"));
+        open(path("b.asm"));
+        trigger("m_simulador");
+        QVERIFY(l_asm()->isVisible());
+        QCOMPARE(items(l_asm()), QStringList({"; b"}));
+        if (command == "m_abrir") prompts_.next_file(path("a.asm"), 1);
+        trigger(command.toLatin1().constData());
+        QVERIFY(!l_asm()->isVisible());
+        QVERIFY(tprog()->isVisible());
+        QCOMPARE(editor_->source_text(), text);
+    }
+
+    // The list over the text shows each line where the text box shows it (same font, tab stops, line
+    // height and first line), so nothing moves when one takes the other's place. Compared on the pixels
+    // each draws its letters with (light on dark in the box, dark on light in the list).
+    void the_source_list_draws_its_lines_where_the_text_is() {
+        QByteArray source;
+        for (int i = 0; i < 24; ++i) {
+            source += QByteArray(i % 3, '\t') + "R" + QByteArray::number(i) + ":\tLDA" +
+                      QByteArray(i % 5, ' ') + "\t#" + QByteArray::number(i * 7) + "\t; " +
+                      QByteArray(i % 7, 'x') + "\tfim\n";
+        }
+        write_bytes(path("tabs.asm"), source);
+        open(path("tabs.asm"));
+        trigger("m_simulador");
+        QVERIFY(l_asm()->isVisible());
+        QCOMPARE(l_asm()->font(), tprog()->font());
+        l_asm()->setCurrentIndex(QModelIndex());
+        l_asm()->setFocus();
+        QCoreApplication::processEvents();
+
+        // The letters' pixels of a control, in the coordinates of the window's client area.
+        const auto letters = [](QWidget* w) {
+            const QImage image = w->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+            const int ground = qGray(w->palette().color(QPalette::Base).rgb());
+            QImage mask(image.size(), QImage::Format_Grayscale8);
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    mask.setPixel(x, y, std::abs(qGray(image.pixel(x, y)) - ground) > 110 ? 0xFFFFFF : 0);
+            }
+            return mask;
+        };
+        const QImage text = letters(tprog()), list = letters(l_asm());
+        const QRect inside =
+            tprog()->geometry().adjusted(4, 4, -24, -24) & l_asm()->geometry().adjusted(4, 4, -24, -24);
+        int ink = 0, differ = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const bool a = qGray(text.pixel(QPoint(x, y) - tprog()->pos())) != 0;
+                const bool b = qGray(list.pixel(QPoint(x, y) - l_asm()->pos())) != 0;
+                ink += a;
+                differ += a != b;
+            }
+        }
+        // Letters drawn light on dark and dark on light differ at their edges; one pixel off differs
+        // in most of them.
+        QVERIFY(ink > 1000);
+        QVERIFY2(differ * 10 < ink,
+                 qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(differ).arg(ink)));
+        // Where the designed places put them.
+        QCOMPARE(tprog()->pos(), QPoint(3, 29));
+        QCOMPARE(l_asm()->pos(), QPoint(4, 29));
+    }
+
     void simulador_shows_l_asm_and_opens_the_simulator() {
         vexm::common::program_values().simulator_open_request = 1;
         trigger("m_simulador");
@@ -792,12 +1136,44 @@ class ProgramTest : public QObject {
         QCOMPARE(p->editor().windowTitle(), QStringLiteral("Editor ASM v0.71b [Não Gravado]"));
     }
 
+    // Both windows carry the program's icon, not the window manager's default.
+    void both_windows_carry_the_programs_icon() {
+        auto p = start();
+        p->editor().simulador();
+        const QImage icon = vexm::common::program_icon().pixmap(32).toImage();
+        QVERIFY(!icon.isNull());
+        for (QWidget* w : {static_cast<QWidget*>(&p->editor()), static_cast<QWidget*>(p->simulator())}) {
+            QVERIFY2(!w->windowIcon().isNull(), qPrintable(w->objectName()));
+            QCOMPARE(w->windowIcon().pixmap(32).toImage(), icon);
+        }
+        // Drawn, not blank: the chip's blue body fills its middle.
+        QCOMPARE(icon.pixelColor(16, 10), QColor(0x34, 0x65, 0xa4));
+    }
+
     void a_source_on_the_command_line_opens_in_the_editor() {
         write_bytes(path("soma.asm"), kSoma);
         auto p = start(path("soma.asm"));
         QVERIFY(p->editor().isVisible());
         QCOMPARE(p->editor().current_path(), path("soma.asm"));
         QCOMPARE(p->editor().source_text(), QString::fromLatin1(kSoma));
+        QCOMPARE(vexm::common::program_values().simulator_open_request, 0);
+    }
+
+    // A source that does not exist yet is a new file of that name: the template under that name, which
+    // Salvar then writes without asking.
+    void a_new_source_on_the_command_line_takes_its_name() {
+        auto p = start(path("novo.asm"));
+        Editor& e = p->editor();
+        QVERIFY(e.isVisible());
+        QCOMPARE(e.current_path(), path("novo.asm"));
+        QCOMPARE(e.windowTitle(), QStringLiteral("Editor ASM v0.71b [%1]").arg(path("novo.asm")));
+        QCOMPARE(e.source_text(), QStringLiteral(".code\n\n.endcode\n\n\n\n.data\n\n.enddata"));
+        QVERIFY(!e.text_changed());
+        QVERIFY(!QFile::exists(path("novo.asm")));
+        QTextCursor(e.findChild<QPlainTextEdit*>("tprog")->document()).insertText(QStringLiteral("; meu\n"));
+        e.findChild<QAction*>("m_salvar")->trigger();
+        QVERIFY(prompts_.asked.empty());  // no dialog
+        QCOMPARE(read_bytes(path("novo.asm")), QByteArray("; meu\r\n") + kTemplate);
         QCOMPARE(vexm::common::program_values().simulator_open_request, 0);
     }
 
@@ -880,6 +1256,65 @@ class ProgramTest : public QObject {
         p->simulator()->findChild<QAction*>("m_editor")->trigger();
         QVERIFY(e.source_text().startsWith(QStringLiteral("; meu trabalho")));
         QCOMPARE(vexm::common::program_values().simulator_open_request, 0);
+    }
+
+    // "&Editor" handing over the file the Editor already has open (under any spelling of its path) only
+    // switches windows: no question and no reload, so text, caret, view and undo stay as they were.
+    void editor_from_the_simulator_keeps_the_file_already_open_data() {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QString>("through");  // a link to the folder that the Simulator opens it through
+        QTest::newRow("unchanged") << false << QString();
+        QTest::newRow("changed") << true << QString();
+        QTest::newRow("changed, opened through a link") << true << QStringLiteral("enlace");
+    }
+    void editor_from_the_simulator_keeps_the_file_already_open() {
+        QFETCH(bool, changed);
+        QFETCH(QString, through);
+        QByteArray source(kSoma);
+        for (int i = 0; i < 80; ++i)
+            source += "; linha " + QByteArray::number(i) + "\n";
+        const QString vxm = assemble("soma", source.constData());
+        auto p = start(path("soma.asm"));
+        Editor& e = p->editor();
+        auto* tprog = e.findChild<QPlainTextEdit*>("tprog");
+        const QString opened = e.source_text();
+        if (changed) {
+            QTextCursor(tprog->document()->findBlockByNumber(3))
+                .insertText(QStringLiteral("; meu trabalho "));
+        }
+        QTextCursor c(tprog->document()->findBlockByNumber(60));
+        c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+        tprog->setTextCursor(c);
+        tprog->ensureCursorVisible();
+        const int caret = tprog->textCursor().position();
+        const int view = tprog->verticalScrollBar()->value();
+        QVERIFY(view > 0);
+        const QString text = e.source_text();
+
+        e.simulador();
+        QString object = vxm;
+        if (!through.isEmpty()) {
+            QVERIFY(QFile::link(dir_->path(), path(through)));
+            object = path(through + QStringLiteral("/soma.vxm"));
+        }
+        prompts_.next_answer(object);
+        p->simulator()->findChild<QAction*>("m_abrir")->trigger();
+        const auto asked = prompts_.asked.size();
+        p->simulator()->findChild<QAction*>("m_editor")->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(prompts_.asked.size(), asked);  // no question
+        QVERIFY(e.isVisible());
+        QCOMPARE(e.current_path(), path("soma.asm"));
+        QCOMPARE(e.source_text(), text);
+        QCOMPARE(e.text_changed(), changed);
+        QCOMPARE(tprog->textCursor().position(), caret);
+        QCOMPARE(tprog->verticalScrollBar()->value(), view);
+        QCOMPARE(tprog->document()->isUndoAvailable(), changed);
+        QCOMPARE(vexm::common::program_values().simulator_open_request, 0);
+        if (changed) {
+            tprog->undo();
+            QCOMPARE(e.source_text(), opened);
+        }
     }
 
     void simulator_sair_asks_about_changed_text() {
