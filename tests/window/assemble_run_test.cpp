@@ -212,6 +212,40 @@ class AssembleRunTest : public QObject {
         QVERIFY(read_bytes(path("bom.asm")).startsWith(bom));
     }
 
+    // What the desktop does with a double click (vexmsim with the file as its argument): a source opens
+    // in the Editor, an object file, whatever the case of its extension, in the Simulator.
+    void the_program_opens_what_the_desktop_hands_it_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("object");
+        QTest::newRow("source") << QStringLiteral("soma.asm") << false;
+        QTest::newRow("object") << QStringLiteral("soma.vxm") << true;
+        QTest::newRow("object in capitals") << QStringLiteral("SOMA.VXM") << true;
+    }
+    void the_program_opens_what_the_desktop_hands_it() {
+        QFETCH(QString, name);
+        QFETCH(bool, object);
+        open_source("soma.asm", kSoma);
+        QCOMPARE(editor().montar(), Editor::Assembly::Succeeded);
+        if (name == QStringLiteral("SOMA.VXM"))
+            QVERIFY(QFile::copy(path("soma.vxm"), path(name)) &&
+                    QFile::copy(path("soma.sym"), path("SOMA.sym")));
+        program_.reset();
+        vexm::common::program_values() = {};
+        program_ = std::make_unique<vexm::app::Program>(prompts_);
+        editor().set_end_program([] {});
+        editor().set_assembler_path(QStringLiteral(VEXMASM_PATH));
+        program_->start(QFile::encodeName(path(name)).toStdString());
+        QCOMPARE(program_->simulator()->isVisible(), object);
+        QCOMPARE(editor().isVisible(), !object);
+        if (object) {
+            QCOMPARE(QString::fromStdString(program_->simulator()->simulator().object_file_name), path(name));
+            QCOMPARE(program_->simulator()->simulator().state.memory[0], std::uint8_t(0x44));  // LDA A
+        } else {
+            QCOMPARE(editor().current_path(), path(name));
+            QCOMPARE(tprog()->document()->firstBlock().text(), QStringLiteral(".code"));
+        }
+    }
+
     void a_cancelled_save_stops_montar_and_rodar() {
         tprog()->textCursor().insertText(QStringLiteral("; novo"));  // a new text: Salvar asks for a name
         QCOMPARE(editor().montar(), Editor::Assembly::Cancelled);
