@@ -1,6 +1,6 @@
 # vexm_windows_program(TARGET DESCRIPTION): what a Windows program carries besides its code: a manifest
 # (UTF-8 as the process's code page, so that arguments and paths with any character work; long paths),
-# the program's icon and a version resource. Nothing elsewhere.
+# the program's icon and a version resource. Elsewhere it does nothing.
 function(vexm_windows_program target description)
   if(NOT WIN32 OR NOT CMAKE_RC_COMPILER)
     return()
