@@ -54,6 +54,8 @@ for program in vexmasm vexmrun; do
     || { echo "$program.exe: resource types $resources, not an icon, a version and a manifest"; exit 1; }
   grep -aq "<activeCodePage[^>]*>UTF-8</activeCodePage>" "$exe" || { echo "$program.exe: no UTF-8 code page"; exit 1; }
   grep -aq "<longPathAware[^>]*>true</longPathAware>" "$exe" || { echo "$program.exe is not long-path aware"; exit 1; }
+  strings -el "$exe" | grep -A1 -x "OriginalFilename" | grep -qx "$program.exe" \
+    || { echo "$program.exe: its version resource does not name it"; exit 1; }
   echo "$program.exe: $size bytes, stripped, with its manifest, icon and version"
 done
 
