@@ -98,10 +98,10 @@ cmp "$work/objects/soma.vxm" "$work/objects/soma-bom.vxm" || { echo "soma-bom: n
 long="$work/$(printf 'pasta-longa-%.0s' $(seq 15))/$(printf 'Łukasz-Nguyễn-%.0s' $(seq 10))"
 mkdir -p "$long"
 cp examples/soma.asm "$long/soma.asm"
-cmake/wine-run.sh build-win/bin/vexmasm.exe "Z:$long/soma.asm" "Z:$long/soma.vxm" | grep -q "Sucesso." \
-  || { echo "vexmasm.exe did not assemble a source on a path of ${#long} characters"; exit 1; }
+out=$(cmake/wine-run.sh build-win/bin/vexmasm.exe "Z:$long/soma.asm" "Z:$long/soma.vxm")
+grep -q "Sucesso." <<< "$out" || { echo "vexmasm.exe did not assemble a source on a path of ${#long} characters"; exit 1; }
 cmp "$long/soma.vxm" "$work/objects/soma.vxm" || { echo "soma on a long path: another object file"; exit 1; }
-cmake/wine-run.sh build-win/bin/vexmrun.exe "Z:$long/soma.vxm" | grep -q "HALTED=1" \
-  || { echo "vexmrun.exe did not run an object file on a long path"; exit 1; }
+out=$(cmake/wine-run.sh build-win/bin/vexmrun.exe "Z:$long/soma.vxm")
+grep -q "HALTED=1" <<< "$out" || { echo "vexmrun.exe did not run an object file on a long path"; exit 1; }
 echo "soma: the same on a path of ${#long} characters"
 echo "Windows test passed."
