@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "common/native_path.h"
+
 #ifdef _WIN32
 #include <fstream>
 #else
@@ -17,8 +19,9 @@ namespace vexm::assembler {
 // Windows has no FIFOs among ordinary paths: asking for a regular file first is enough.
 std::optional<std::string> read_regular_file(const std::string& path, std::size_t max_bytes) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec) || ec) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
+    const auto native = common::native_path(path);
+    if (!std::filesystem::is_regular_file(native, ec) || ec) return std::nullopt;
+    std::ifstream in(native, std::ios::binary);
     if (!in) return std::nullopt;
     std::string data(max_bytes, '\0');
     in.read(data.data(), static_cast<std::streamsize>(max_bytes));
@@ -55,7 +58,7 @@ std::optional<std::string> read_regular_file(const std::string& path, std::size_
 bool same_file(const std::string& a, const std::string& b) {
     if (a == b) return true;
     std::error_code ec;
-    return std::filesystem::equivalent(a, b, ec) && !ec;
+    return std::filesystem::equivalent(common::native_path(a), common::native_path(b), ec) && !ec;
 }
 
 }  // namespace vexm::assembler

@@ -19,7 +19,9 @@ std::vector<std::string> read_records(std::string_view bytes, std::size_t max_re
         source_lines->push_back(line);
         if (ended_line) ++line;
     };
-    std::size_t i = 0;
+    // A UTF-8 byte-order mark, which some editors put in front of a file saved as UTF-8, is no text of
+    // the first line: read past it, so that the first record and its 79 characters start after it.
+    std::size_t i = bytes.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
     const std::size_t n = bytes.size();
     while (i < n && records.size() < max_records) {
         // The common record: up to its line end or 79 characters, with no CR and no zero byte in it.

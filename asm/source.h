@@ -8,11 +8,15 @@
 
 namespace vexm::assembler {
 
+// The three bytes a file saved as "UTF-8 with BOM" begins with.
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 // Splits raw source bytes into records the way a bounded line read of a text file does: a CR LF pair is
 // one line end, a record holds at most 79 characters, a longer line continues in the next record, and a
-// record's text stops at a zero byte. Reading stops after `max_records` records. With `source_lines`, also
-// gives the 1-based line of the file that each record comes from (a long line gives several records), so
-// that a record number the assembler reports can be shown on the line the user wrote.
+// record's text stops at a zero byte. A UTF-8 byte-order mark at the very start is read as if absent;
+// anywhere else it is text like any other bytes. Reading stops after `max_records` records. With
+// `source_lines`, also gives the 1-based line of the file that each record comes from (a long line gives
+// several records), so that a record number the assembler reports can be shown on the line the user wrote.
 std::vector<std::string> read_records(std::string_view bytes, std::size_t max_records,
                                       std::vector<int>* source_lines = nullptr);
 

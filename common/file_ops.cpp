@@ -12,13 +12,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/native_path.h"
+
 namespace vexm::common {
 namespace fs = std::filesystem;
 
 std::optional<std::string> read_file_bounded(const std::string& path, std::size_t max_bytes) {
     std::error_code ec;
-    if (!fs::is_regular_file(fs::path(path), ec) || ec) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
+    const fs::path native = native_path(path);
+    if (!fs::is_regular_file(native, ec) || ec) return std::nullopt;
+    std::ifstream in(native, std::ios::binary);
     if (!in) return std::nullopt;
     std::string bytes(max_bytes, '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(max_bytes));
@@ -106,7 +109,7 @@ bool write_text_file_replacing(const std::string& path, std::string_view text) {
 
 bool file_exists(const std::string& path) {
     std::error_code ec;
-    return fs::exists(fs::path(path), ec) && !ec;
+    return fs::exists(native_path(path), ec) && !ec;
 }
 
 std::uintmax_t file_size(const std::string& path) {
@@ -119,7 +122,7 @@ std::uintmax_t file_size(const std::string& path) {
 
 bool delete_file(const std::string& path) {
     std::error_code ec;
-    return fs::remove(fs::path(path), ec) && !ec;
+    return fs::remove(native_path(path), ec) && !ec;
 }
 
 }  // namespace vexm::common

@@ -9,7 +9,7 @@ packages=(
   binutils srecord
   qt6-base-dev libgl-dev qt6-translations-l10n
   fonts-dejavu-core
-  dpkg-dev desktop-file-utils lintian
+  dpkg-dev desktop-file-utils lintian shared-mime-info xdg-utils libglib2.0-bin
   xvfb openbox xdotool imagemagick
   g++-mingw-w64-x86-64-posix wine64 googletest
 )

@@ -3,11 +3,14 @@
 # the files where the desktop expects them, the installed vexmasm assembling an example, the installed
 # vexmsim started by an ordinary user keeping its files in that user's data directory (never beside the
 # executable), and lintian without errors. Skipped, with a message, where the package tools are missing.
+# The desktop finds .asm and .vxm files as the package's types and opens them with vexmsim, once the
+# triggers have rebuilt the MIME database and the desktop entries' cache.
 # Usage: bash scripts/package_test.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate lintian; do
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate lintian readelf update-mime-database \
+  update-desktop-database xdg-mime gio; do
   if ! command -v "$tool" > /dev/null; then
     echo "package test skipped: $tool is not installed"
     exit 0
@@ -34,6 +37,7 @@ fail() {
 for f in usr/bin/vexmasm usr/bin/vexmrun usr/bin/vexmsim \
   usr/libexec/vexmira/xsload usr/libexec/vexmira/ZUDIZ40I.exe \
   usr/share/applications/vexmsim.desktop usr/share/icons/hicolor/scalable/apps/vexmsim.svg \
+  usr/share/mime/packages/vexmira.xml \
   usr/share/doc/vexmira/README.md usr/share/doc/vexmira/copyright usr/share/doc/vexmira/changelog.gz \
   usr/share/doc/vexmira/examples/soma.asm \
   usr/share/man/man1/vexmasm.1.gz usr/share/man/man1/vexmrun.1.gz usr/share/man/man1/vexmsim.1.gz; do
@@ -44,6 +48,17 @@ done
 [ ! -e "$root/usr/local" ] || fail "the package installs into /usr/local"
 desktop-file-validate "$root/usr/share/applications/vexmsim.desktop"
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "the dependencies were not found from the binaries"
+# The MIME database and the desktop entries' cache belong to the triggers, never to the package.
+shipped=$(dpkg-deb -c "$deb" | awk '{print $NF}')
+if grep -E "^\./usr/share/mime/" <<< "$shipped" | grep -vqE "^\./usr/share/mime/(packages/(vexmira\.xml)?)?$"; then
+  fail "the package ships files of the MIME database itself"
+fi
+! grep -q "mimeinfo.cache" <<< "$shipped" || fail "the package ships the desktop entries' cache"
+# Linked against the system's C library like every program of the distribution; no lintian override.
+for program in vexmasm vexmrun vexmsim; do
+  readelf -d "$root/usr/bin/$program" | grep -q "NEEDED.*libc\.so" || fail "$program is not linked against libc"
+done
+[ ! -e "$root/usr/share/lintian/overrides/vexmira" ] || fail "the package overrides lintian"
 
 # The installed assembler assembles an example.
 mkdir "$scratch/work"
@@ -133,11 +148,45 @@ practice() {
 }
 practice
 
-# lintian: no errors; its warnings are shown.
+# The desktop, as an ordinary user once the triggers of shared-mime-info and desktop-file-utils have run
+# over the installed files: .asm sources (in any case) and .vxm object files are the package's types,
+# with their descriptions in both languages, and vexmsim opens both (the Editor or the Simulator, by
+# the file's name).
+# (update-mime-database reminds that the scratch root is no system folder: kept for a failure.)
+update-mime-database "$root/usr/share/mime" 2> "$scratch/mime.log" \
+  || { cat "$scratch/mime.log"; fail "the MIME database cannot be built from the package's types"; }
+update-desktop-database "$root/usr/share/applications"
+mkdir "$scratch/files"
+printf 'LDA #1\nHLT\n' > "$scratch/files/soma.asm"
+cp "$scratch/files/soma.asm" "$scratch/files/SOMA.ASM"
+printf '\x40\x01\xF0\x00' > "$scratch/files/soma.vxm"
+printf 'LDA #1\nHLT\n' > "$scratch/files/notas.txt"
+chmod -R a+rX "$scratch/files"
+desktop=("${as_user[@]}" env -u XDG_DATA_HOME HOME="$home" XDG_DATA_DIRS="$root/usr/share:/usr/share"
+  XDG_CURRENT_DESKTOP=GNOME)
+while read -r file type; do
+  found=$("${desktop[@]}" xdg-mime query filetype "$scratch/files/$file")
+  [ "$found" = "$type" ] || fail "$file is found as $found, not $type"
+  found=$("${desktop[@]}" gio info -a standard::content-type "$scratch/files/$file" | awk '/content-type/ {print $2}')
+  [ "$found" = "$type" ] || fail "gio finds $file as $found, not $type"
+done << 'END'
+soma.asm text/x-asm
+SOMA.ASM text/x-asm
+soma.vxm application/x-vexmira-object
+notas.txt text/plain
+END
+for type in text/x-asm application/x-vexmira-object; do
+  found=$("${desktop[@]}" xdg-mime query default "$type")
+  [ "$found" = "vexmsim.desktop" ] || fail "$type opens with '$found', not vexmsim.desktop"
+  grep -q '<comment xml:lang="pt">' "$root/usr/share/mime/$type.xml" || fail "$type has no Portuguese description"
+done
+grep -q "<comment>Assembly source</comment>" "$root/usr/share/mime/text/x-asm.xml" \
+  || fail "text/x-asm has no English description"
+
+# lintian: neither errors nor warnings (and no override hides one).
 lintian --no-tag-display-limit "$deb" > "$scratch/lintian.log" 2>&1 || true
-grep -E "^W:" "$scratch/lintian.log" || true
-if grep -qE "^E:" "$scratch/lintian.log"; then
-  grep -E "^E:" "$scratch/lintian.log"
-  fail "lintian reports errors"
+if grep -qE "^[EW]:" "$scratch/lintian.log"; then
+  grep -E "^[EW]:" "$scratch/lintian.log"
+  fail "lintian reports errors or warnings"
 fi
 echo "Package test passed."

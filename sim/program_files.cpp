@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/native_path.h"
+
 namespace vexm::sim {
 namespace {
 
 bool is_regular_file(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::path(path), ec) && !ec;
+    return std::filesystem::is_regular_file(common::native_path(path), ec) && !ec;
 }
 
 // Splits text into lines as a text-mode reader would, taking CR LF and LF alike.
@@ -56,7 +58,7 @@ int read_decimal(std::string_view line) {
 
 std::optional<ObjectImage> read_object_file(const std::string& path) {
     if (!is_regular_file(path)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(common::native_path(path), std::ios::binary);
     if (!in) return std::nullopt;
     ObjectImage image;
     in.read(reinterpret_cast<char*>(image.memory.data()), kMemorySize);
@@ -97,7 +99,7 @@ SymbolData parse_symbol_text(std::string_view text) {
 
 SymbolData read_symbol_file(const std::string& path) {
     if (path.empty() || !is_regular_file(path)) return {};
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(common::native_path(path), std::ios::binary);
     if (!in) return {};
     std::string text(kMaxSymbolFileBytes, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));

@@ -271,6 +271,25 @@ TEST_F(Vexmasm, SourceWithBlanksAndCrLfInOtherDirectory) {
     EXPECT_TRUE(fs::exists(path("my dir.v1/p q.sym")));
 }
 
+// A source saved by an editor as "UTF-8 with BOM", its first line a comment: the same run as without the
+// mark, listing and outcome file included.
+TEST_F(Vexmasm, ByteOrderMarkAtTheStartIsNoText) {
+    const std::string source = "; soma\r\nX: LDA #X\r\nHLT\r\n";
+    spit(path("plain.asm"), source);
+    spit(path("bom.asm"), "\xEF\xBB\xBF" + source);
+    for (const char* name : {"plain", "bom"}) {
+        const std::string n = name;
+        const Result r = vexmasm({n + ".asm", n + ".vxm", "-L", n + ".txt", "-D", n + ".inf"});
+        EXPECT_EQ(r.status, 0) << name;
+        EXPECT_EQ(r.out, kBanner + "\nLINHA    LDA  #00H\nME=4 \nME=0 LDA  #00H\nME=0 HLT\nPC=2\n Sucesso.\n")
+            << name;
+        EXPECT_EQ(slurp_text(path(n + ".inf")), "-1\n") << name;
+    }
+    EXPECT_EQ(slurp(path("bom.vxm")), slurp(path("plain.vxm")));
+    EXPECT_EQ(slurp(path("bom.txt")), slurp(path("plain.txt")));
+    EXPECT_EQ(slurp(path("bom.sym")), slurp(path("plain.sym")));
+}
+
 // Third-party Intel HEX readers must read our file back to the object file's bytes.
 TEST_F(Vexmasm, HexFileReadsBackWithObjcopyAndSrecord) {
     spit(path("p.asm"), "ORG 10H\nX: LDA X\nADD #0FFH\nSTA 0F0H\nJMP X,R\nDB #1,#2,#-1\nHLT\n");

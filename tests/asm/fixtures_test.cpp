@@ -1,6 +1,6 @@
 // Runs every program in fixtures/: a line's expected bytes stand in its comment as "; = 40 05", the one
-// expected error as "; error: message". Each program is also assembled with CR LF line ends, which must
-// change nothing.
+// expected error as "; error: message". Each program is also assembled with CR LF line ends, and as a
+// file saved as "UTF-8 with BOM", which must change nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -64,7 +64,7 @@ TEST_P(Fixture, AssemblesAsCommented) {
     const std::string source = read_all(fs::path(VEXM_FIXTURE_DIR) / (GetParam() + ".asm"));
     const Expectations expected = parse(source);
     ASSERT_TRUE(!expected.bytes.empty() || expected.error_line != 0) << "fixture states nothing";
-    for (const std::string& variant : {source, testing::to_crlf(source)}) {
+    for (const std::string& variant : {source, testing::to_crlf(source), "\xEF\xBB\xBF" + source}) {
         const Assembly a = assemble(variant);
         if (expected.error_line != 0) {
             ASSERT_TRUE(a.error) << "expected: " << expected.error_message;

@@ -31,6 +31,31 @@ TEST(ReadRecords, BoundedReadsSplitLongLines) {
     EXPECT_TRUE(read_records("", 10).empty());
 }
 
+TEST(ReadRecords, ByteOrderMarkAtTheStartIsNoText) {
+    const std::string bom = "\xEF\xBB\xBF", l79(79, 'B');
+    struct Case {
+        std::string bytes;
+        Lines records;
+    };
+    const std::vector<Case> cases{
+        {bom + "HLT\n", {"HLT\n"}},
+        {bom, {}},
+        {bom + "\r\nX", {"\n", "X"}},
+        // The 79 characters of the first record count from after the mark.
+        {bom + l79 + "\n", {l79, "\n"}},
+        // Anywhere else, and a mark cut short, are bytes of the text.
+        {"X\n" + bom + "Y\n", {"X\n", bom + "Y\n"}},
+        {bom + bom + "Y\n", {bom + "Y\n"}},
+        {"\xEF\xBBY\n", {"\xEF\xBBY\n"}},
+        {" " + bom + "Y\n", {" " + bom + "Y\n"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> source_lines;
+        EXPECT_EQ(read_records(c.bytes, 10, &source_lines), c.records) << ::testing::PrintToString(c.bytes);
+        EXPECT_EQ(source_lines.size(), c.records.size());
+    }
+}
+
 // A record as a bounded text-mode line read makes it, one byte at a time: the reference for the reader's
 // faster path over ordinary lines.
 Lines reference_records(const std::string& bytes) {
@@ -134,6 +159,39 @@ TEST(SourceLines, LabelOnTheLastLineMarksTheEnd) {
     EXPECT_EQ(a.memory[1], 3);
     ASSERT_EQ(a.symbols.size(), 1u);
     EXPECT_EQ(a.symbols[0].name, "FIM");
+}
+
+// A file saved as "UTF-8 with BOM" assembles exactly as without the mark, whatever its first line holds:
+// the same bytes, line numbers, listing texts, console text and errors.
+TEST(SourceLines, ByteOrderMarkChangesNothing) {
+    const std::vector<std::string> sources{
+        "; soma\nLDA #1\nHLT\n",
+        "\nLDA #1\nHLT\n",
+        "INICIO:\n  LDA X\n  JMP INICIO\nX: DB #5\n",
+        "inicio: lda #1\nhlt",
+        "\tLDA #1\r\nHLT\r\n",
+        "LDA #1\nX: HLT\nX: HLT\n",
+        "LDA #1\n  FOO 5\nHLT\n",
+        "HLT",
+        "",
+    };
+    for (const auto& source : sources) {
+        const Assembly plain = assemble(source), marked = assemble("\xEF\xBB\xBF" + source);
+        EXPECT_EQ(marked.lines, plain.lines) << source;
+        EXPECT_EQ(marked.memory, plain.memory) << source;
+        EXPECT_EQ(marked.line_map, plain.line_map) << source;
+        EXPECT_EQ(marked.listing_text, plain.listing_text) << source;
+        EXPECT_EQ(marked.console, plain.console) << source;
+        ASSERT_EQ(marked.error.has_value(), plain.error.has_value()) << source;
+        if (plain.error) {
+            EXPECT_EQ(marked.error->line, plain.error->line) << source;
+            EXPECT_EQ(marked.error->message, plain.error->message) << source;
+        }
+    }
+    // A line of 79 characters after the mark is still one line.
+    const Assembly a = assemble("\xEF\xBB\xBF;" + std::string(77, '-') + "\nHLT\n");
+    ASSERT_FALSE(a.error) << a.error->message;
+    EXPECT_EQ(testing::bytes_of_line(a, 2), std::vector<int>({0xF0}));
 }
 
 TEST(SourceLines, CrLfAndLfAssembleAlike) {

@@ -97,6 +97,15 @@ TEST_F(Vexmrun, UpdateAllRunsTheRebuiltDecoding) {
     EXPECT_EQ(update_all.out.at(0).substr(0, 11), "AC=00 PC=F0");
 }
 
+// A source saved as "UTF-8 with BOM" whose first line is a comment assembles and runs.
+TEST_F(Vexmrun, SourceWithAByteOrderMarkRuns) {
+    const std::string path = dir.write("bom.asm", "\xEF\xBB\xBF; soma\r\nLDA #7\r\nADD #3\r\nHLT\r\n");
+    const Outcome o = run({path});
+    EXPECT_EQ(o.status, 0) << o.err;
+    ASSERT_EQ(o.out.size(), 1u);
+    EXPECT_EQ(o.out[0].substr(0, 11), "AC=0A PC=04");
+}
+
 TEST_F(Vexmrun, UnreadableProgramExitsOne) {
     for (const std::string& path : {dir.file("missing.vxm"), dir.file("")}) {
         const Outcome o = run({path});

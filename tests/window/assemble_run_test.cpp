@@ -182,6 +182,70 @@ class AssembleRunTest : public QObject {
         QCOMPARE(program_->simulator(), form);
     }
 
+    // Notepad's "UTF-8 with BOM": the Editor saves the mark back, and the assembler reads past it, so a
+    // first line that is a comment, a blank line or a lone label assembles, and errors keep their lines.
+    void a_source_with_a_byte_order_mark_assembles_data() {
+        QTest::addColumn<QByteArray>("first");
+        QTest::newRow("comment") << QByteArray("; soma com acentuação\r\n");
+        QTest::newRow("blank") << QByteArray("\r\n");
+        QTest::newRow("label") << QByteArray("INICIO:\r\n");
+    }
+    void a_source_with_a_byte_order_mark_assembles() {
+        QFETCH(QByteArray, first);
+        const QByteArray bom("\xEF\xBB\xBF");
+        open_source("bom.asm", bom + first + kSoma);
+        QTest::keyClick(tprog(), Qt::Key_End, Qt::ControlModifier);  // an edit, saved by Montar
+        tprog()->textCursor().insertText(QStringLiteral("; fim"));
+        QCOMPARE(editor().montar(), Editor::Assembly::Succeeded);
+        QCOMPARE(editor().status_text(), QStringLiteral("Sucesso."));
+        QCOMPARE(read_bytes(path("bom.asm")), bom + first + kSoma + "; fim");
+        QCOMPARE(l_asm()->count(), 13);
+        QCOMPARE(l_asm()->item(2)->text(), QStringLiteral("        LDA A"));
+
+        // An error is reported on the line the student sees it on.
+        QTextCursor cursor(tprog()->document()->findBlockByNumber(3));
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.insertText(QStringLiteral("        FOO"));
+        QCOMPARE(editor().montar(), Editor::Assembly::Failed);
+        QCOMPARE(caret_line(), 4);
+        QCOMPARE(editor().status_text(), QStringLiteral("Instrucao invalida."));
+        QVERIFY(read_bytes(path("bom.asm")).startsWith(bom));
+    }
+
+    // What the desktop does with a double click (vexmsim with the file as its argument): a source opens
+    // in the Editor, an object file, whatever the case of its extension, in the Simulator.
+    void the_program_opens_what_the_desktop_hands_it_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("object");
+        QTest::newRow("source") << QStringLiteral("soma.asm") << false;
+        QTest::newRow("object") << QStringLiteral("soma.vxm") << true;
+        QTest::newRow("object in capitals") << QStringLiteral("SOMA.VXM") << true;
+    }
+    void the_program_opens_what_the_desktop_hands_it() {
+        QFETCH(QString, name);
+        QFETCH(bool, object);
+        open_source("soma.asm", kSoma);
+        QCOMPARE(editor().montar(), Editor::Assembly::Succeeded);
+        if (name == QStringLiteral("SOMA.VXM"))
+            QVERIFY(QFile::copy(path("soma.vxm"), path(name)) &&
+                    QFile::copy(path("soma.sym"), path("SOMA.sym")));
+        program_.reset();
+        vexm::common::program_values() = {};
+        program_ = std::make_unique<vexm::app::Program>(prompts_);
+        editor().set_end_program([] {});
+        editor().set_assembler_path(QStringLiteral(VEXMASM_PATH));
+        program_->start(QFile::encodeName(path(name)).toStdString());
+        QCOMPARE(program_->simulator()->isVisible(), object);
+        QCOMPARE(editor().isVisible(), !object);
+        if (object) {
+            QCOMPARE(QString::fromStdString(program_->simulator()->simulator().object_file_name), path(name));
+            QCOMPARE(program_->simulator()->simulator().state.memory[0], std::uint8_t(0x44));  // LDA A
+        } else {
+            QCOMPARE(editor().current_path(), path(name));
+            QCOMPARE(tprog()->document()->firstBlock().text(), QStringLiteral(".code"));
+        }
+    }
+
     void a_cancelled_save_stops_montar_and_rodar() {
         tprog()->textCursor().insertText(QStringLiteral("; novo"));  // a new text: Salvar asks for a name
         QCOMPARE(editor().montar(), Editor::Assembly::Cancelled);
