@@ -37,7 +37,7 @@ const char* const kCases =
 void cases_in_process(benchmark::State& state) {
     auto loaded = grading::assemble_program(vexm::sim::bench::multiply_source(), "multiplica.asm");
     const auto& program = std::get<grading::LoadedProgram>(loaded).sim;
-    const auto cases = std::get<std::vector<grading::Case>>(grading::parse_cases(kCases, program));
+    const auto cases = std::get<std::vector<grading::Case>>(grading::parse_cases(kCases));
     const grading::Grader grader(program, 100000);
     long passed = 0;
     for (auto _ : state) {
