@@ -3,6 +3,7 @@
 // status back.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -89,8 +90,26 @@ inline ProcessResult run_process(const std::string& program, const std::vector<s
     PROCESS_INFORMATION pi{};
     std::vector<char> line(command.begin(), command.end());
     line.push_back('\0');
-    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.string().c_str(), &si,
-                       &pi)) {
+    // A command line beyond ASCII is taken as UTF-8 and passed wide, so that every name reaches the program
+    // whatever the code page; an ASCII one goes as before.
+    const bool ascii = std::all_of(command.begin(), command.end(), [](char c) { return (c & 0x80) == 0; });
+    std::wstring wide(command.size() + 1, L'\0');
+    if (!ascii) {
+        const int n =
+            MultiByteToWideChar(CP_UTF8, 0, command.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+        wide.resize(n > 0 ? static_cast<std::size_t>(n) : 1);
+    }
+    STARTUPINFOW siw{};
+    siw.cb = sizeof siw;
+    siw.dwFlags = si.dwFlags;
+    siw.hStdInput = si.hStdInput;
+    siw.hStdOutput = si.hStdOutput;
+    siw.hStdError = si.hStdError;
+    const bool started = ascii ? CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                                dir.string().c_str(), &si, &pi) != 0
+                               : CreateProcessW(nullptr, wide.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                                dir.wstring().c_str(), &siw, &pi) != 0;
+    if (started) {
         WaitForSingleObject(pi.hProcess, INFINITE);
         DWORD code = 0;
         GetExitCodeProcess(pi.hProcess, &code);
