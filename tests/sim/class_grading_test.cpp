@@ -318,6 +318,31 @@ TEST_F(ClassGrading, ResultsFileForAnAutograder) {
     EXPECT_FALSE(fs::exists(dir.file("results2.json")));
 }
 
+// The README's class command on the example class it describes.
+TEST(ExampleClass, GradesAsTheReadmeShows) {
+    const std::string examples = VEXM_EXAMPLES_DIR;
+    const auto r = vexm::testing::run_process(
+        VEXMRUN_PATH, {"--class", examples + "/turma/entregas", "--cases", examples + "/turma/casos.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = parse_csv(r.out);
+    const std::vector<std::vector<std::string>> expected = {
+        {"entrega", "casos_ok", "casos", "resultado", "primeira_falha", "passos_max"},
+        {"ana.asm", "5", "5", "ok", "", "103"},
+        {"bia/multiplica.ASM", "5", "5", "ok", "", "127"},
+        {"joão silva.asm", "5", "5", "ok", "", "2047"},
+        {"maria, a.asm", "2", "5", "falhou",
+         "caso 1 (linha 2) X=6 Y=7: P: esperado 42 (2AH), obtido 36 (24H)", "107"},
+        {"pedro.asm", "1", "5", "limite de passos",
+         "caso 1 (linha 2) X=6 Y=7: limite de 100000 passos sem HLT; P: esperado 42 (2AH), obtido 156 (9CH)",
+         "100000"},
+        {"rafa.asm", "0", "5", "nao monta", "linha 4: Instrucao invalida.", ""},
+    };
+    EXPECT_EQ(rows, expected) << r.out;
+    EXPECT_NE(r.err.find("6 entregas: 3 ok, 1 falhou, 1 limite de passos, 1 nao monta, 0 ilegivel"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST(GradingText, CsvFieldsAndUtf8) {
     struct Row {
         std::string in, csv;
