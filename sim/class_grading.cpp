@@ -78,6 +78,10 @@ std::vector<Submission> grade_class(const std::vector<ClassEntry>& submissions,
                 s = Submission{};
                 s.verdict = Verdict::Internal;
                 s.first_failure = to_utf8(std::string("erro interno: ") + e.what());
+            } catch (...) {
+                s = Submission{};
+                s.verdict = Verdict::Internal;
+                s.first_failure = "erro interno";
             }
             results[k] = std::move(s);
             const std::lock_guard lock(mutex);

@@ -234,8 +234,9 @@ std::string load_failure_text(const LoadFailure& f) {
 
 std::optional<std::uint8_t> parse_byte(std::string_view text) {
     const std::string u = upper(trim(text));
-    // The reader takes an operand up to its first comma and stops at a "="; anything else must be all of it.
-    if (u.empty() || u.find_first_of(",;=") != std::string::npos) return std::nullopt;
+    // Only what the number forms and operators are made of: the assembler's reader stops at a comma or a
+    // "=", and reads a character it does not know as some value rather than rejecting it.
+    if (u.empty() || u.find_first_not_of("0123456789ABCDEFH+-*/() ") != std::string::npos) return std::nullopt;
     try {
         return static_cast<std::uint8_t>(assembler::evaluate_operand(u, false, 0, 0));
     } catch (const assembler::Failure&) {

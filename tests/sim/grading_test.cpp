@@ -197,6 +197,9 @@ TEST_F(VexmrunGrading, CommandLinesAgainstSmallPrograms) {
     const std::string good_cases = dir.write("bons.txt", "X=6 Y=7 -> P=42\nX=0 -> P=0\n");
     const std::string bad_cases = dir.write("ruins.txt", "X=6 Y=7 -> P=42\nX=6 Y=7 P=42\n");
     const std::string loop_cases = dir.write("lcasos.txt", "A=1 -> A=1\n");
+    const std::string listing = dir.write("mult.txt", "00 40 00 ; LDA #0\n");
+    const std::string empty_object = dir.write("vazio.vxm", "");
+    const std::string empty = dir.write("vazio.asm", "; nada\n");
     struct Row {
         const char* name;
         std::vector<std::string> args;
@@ -241,6 +244,9 @@ TEST_F(VexmrunGrading, CommandLinesAgainstSmallPrograms) {
         {"malformed cases", {"--cases", bad_cases, mult}, 2, "", "ruins.txt, linha 2: falta '->'"},
         {"missing cases file", {"--cases", dir.file("nada.txt"), mult}, 1, "", "nao foi possivel ler"},
         {"missing program", {dir.file("nada.asm")}, 1, "", "nao foi possivel ler"},
+        {"a listing read as a program", {listing}, 1, "", "nao e fonte (.asm) nem codigo objeto (.vxm)"},
+        {"an empty object file", {empty_object}, 1, "", "nao e codigo objeto"},
+        {"an empty source", {"--cases", good_cases, empty}, 4, "FALHOU programa vazio", ""},
         {"trace with cases", {"--trace", "--cases", cases, mult}, 2, "", "uso: vexmrun"},
     };
     for (const Row& r : rows) {
@@ -278,15 +284,31 @@ TEST_F(VexmrunGrading, JsonIsOneCompleteObjectAndNothingElse) {
     EXPECT_EQ(second["expectations"][0]["expected"], 5);
     EXPECT_EQ(second["expectations"][1]["pass"], true);
 
-    // Errors come as JSON too, with nothing on standard error.
-    const std::string broken = dir.write("erro.asm", ".code\nFOO\n.endcode\n");
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"--json", broken}, {"--json", "--expect", "reg:Q=1", mult}, {"--json", "--frob", mult}}) {
-        const Outcome e = run(args);
+    // Errors come as JSON too, with nothing on standard error, whose fault it is told by "kind", and all
+    // of it UTF-8 whatever the bytes of the names and files (a Windows-1252 cases file and source here).
+    const std::string broken = dir.write("erro.asm", ".code\nLDA #1\nFOO \xC7\n.endcode\n");
+    const std::string latin = dir.write("casos1252.txt", "X=6 -> P=42\nX=1 -> \xC7=1\n");
+    struct Row {
+        std::vector<std::string> args;
+        std::string kind;
+        int line;
+        std::string message;
+    };
+    const Row rows[] = {
+        {{"--json", broken}, "submission", 3, "Instrucao invalida."},
+        {{"--json", "--expect", "reg:Q=1", mult}, "command_line", 0, "--expect: 'reg:Q': registradores sao"},
+        {{"--json", "--frob", mult}, "command_line", 0, "opcao desconhecida --frob"},
+        {{"--json", "--cases", latin, mult}, "cases", 2, "casos1252.txt, linha 2: 'Ç' nao e variavel"},
+    };
+    for (const Row& row : rows) {
+        const Outcome e = run(row.args);
         EXPECT_EQ(e.err, "");
         const auto ej = nlohmann::json::parse(e.out);
-        EXPECT_TRUE(ej.contains("error")) << e.out;
+        ASSERT_TRUE(ej.contains("error")) << e.out;
         EXPECT_EQ(ej["status"], e.status);
+        EXPECT_EQ(ej["error"]["kind"], row.kind) << e.out;
+        EXPECT_EQ(ej["error"].value("line", 0), row.line) << e.out;
+        EXPECT_NE(ej["error"]["message"].get<std::string>().find(row.message), std::string::npos) << e.out;
     }
 }
 
