@@ -26,8 +26,9 @@
 
 #ifdef _WIN32
 #include <io.h>
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 #else
 #include <unistd.h>
 #endif
@@ -459,10 +460,24 @@ int vexmrun_main(int argc, char** argv) {
         return m.halted ? 0 : 3;
     }
 
-    // The single run without cases keeps the machine for its end state (and --dump, --vars).
-    const grading::LoadedProgram* program = std::get_if<grading::LoadedProgram>(&loaded);
-    grading::LoadedProgram single_program;
-    if (program && !options.have_cases && !options.json) single_program = *program;
+    // The single run shows the machine's end state (and --dump, --vars): it keeps its own grader.
+    if (auto* program = std::get_if<grading::LoadedProgram>(&loaded);
+        program && !options.have_cases && !options.json && !options.have_gradescope) {
+        program->sim.sta_update_all = options.update_all;
+        const grading::Grader grader(program->sim, options.max_steps);
+        const grading::CaseResult last = grader.run(common_case);
+        const Simulator& end = grader.last();
+        put_line(vexm::sim::registers_line(end.state) + " STEPS=" + std::to_string(last.steps) +
+                 " HALTED=" + (end.halted ? "1" : "0"));
+        print_memory(end, options);
+        if (graded) {
+            for (const auto& fault : grading::case_faults(last, options.max_steps))
+                put_line("FALHOU " + fault);
+        }
+        std::fflush(stdout);
+        if (graded) return last.pass ? 0 : 4;
+        return last.halted ? 0 : 3;
+    }
 
     const grading::Submission result =
         grading::grade(std::move(loaded), cases, options.max_steps, options.update_all);
@@ -499,26 +514,9 @@ int vexmrun_main(int argc, char** argv) {
         return status;
     }
 
-    if (options.have_cases) {
-        for (std::size_t k = 0; k < cases.size(); ++k)
-            print_case(k, cases[k], result.results[k], options.max_steps);
-        put_line(std::to_string(result.passed) + "/" + std::to_string(cases.size()) + " casos ok");
-        std::fflush(stdout);
-        return status;
-    }
-
-    // The single run, again on its own machine so that its end state can be shown.
-    const grading::Grader grader(single_program.sim, options.max_steps);
-    single_program.sim.sta_update_all = options.update_all;
-    const grading::CaseResult last = grader.run(common_case);
-    const Simulator& end = grader.last();
-    put_line(vexm::sim::registers_line(end.state) + " STEPS=" + std::to_string(last.steps) +
-             " HALTED=" + (end.halted ? "1" : "0"));
-    print_memory(end, options);
-    if (graded) {
-        for (const auto& fault : grading::case_faults(last, options.max_steps))
-            put_line("FALHOU " + fault);
-    }
+    for (std::size_t k = 0; k < cases.size(); ++k)
+        print_case(k, cases[k], result.results[k], options.max_steps);
+    put_line(std::to_string(result.passed) + "/" + std::to_string(cases.size()) + " casos ok");
     std::fflush(stdout);
     return status;
 }
