@@ -88,13 +88,23 @@ Submission grade(std::variant<LoadedProgram, LoadFailure> loaded, const std::vec
             ++s.passed;
         } else if (s.first_failure.empty()) {
             s.verdict = r.errors.empty() && !r.halted ? Verdict::StepLimit : Verdict::Failed;
-            std::string words =
-                "caso " + std::to_string(s.results.size() + 1) + " (linha " + std::to_string(c.line) + ")";
-            if (!c.sets.empty()) words += " " + case_inputs(c);
-            words += ":";
+            // Appended piece by piece: a literal in front of a temporary string draws a false -Wrestrict
+            // from the cross compiler.
+            std::string words = "caso ";
+            words += std::to_string(s.results.size() + 1);
+            words += " (linha ";
+            words += std::to_string(c.line);
+            words += ')';
+            if (!c.sets.empty()) {
+                words += ' ';
+                words += case_inputs(c);
+            }
+            words += ':';
             const auto faults = case_faults(r, max_steps);
-            for (std::size_t k = 0; k < faults.size(); ++k)
-                words += (k == 0 ? " " : "; ") + faults[k];
+            for (std::size_t k = 0; k < faults.size(); ++k) {
+                words += k == 0 ? " " : "; ";
+                words += faults[k];
+            }
             s.first_failure = to_utf8(words);
         }
         s.results.push_back(std::move(r));
