@@ -40,8 +40,10 @@ std::optional<ClassFolder> find_submissions(const fs::path& folder) {
     if (ec) return std::nullopt;
     for (const fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
         if (ec) return std::nullopt;
+        // Anything but a folder is a submission when its name says so: a FIFO or a dangling link gets the
+        // row "ilegivel" (the reader takes regular files only) instead of vanishing from the table.
         std::error_code type_ec;
-        if (!it->is_regular_file(type_ec) || type_ec) continue;
+        if (it->is_directory(type_ec)) continue;
         if (!has_extension(it->path(), ".asm")) {
             ++found.other_files;
             continue;

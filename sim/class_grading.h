@@ -27,9 +27,9 @@ struct ClassFolder {
     int other_files = 0;                  // files that are no source, passed over
 };
 
-// Every regular file under `folder` whose name ends in ".asm" in any case, in every subfolder (a class's
-// download unpacks into one folder per student); links to folders are not followed, so a loop cannot
-// trap the walk. Nothing when the folder cannot be read.
+// Every file under `folder` whose name ends in ".asm" in any case, in every subfolder (a class's download
+// unpacks into one folder per student); links to folders are not followed, so a loop cannot trap the walk.
+// Nothing when the folder cannot be read.
 std::optional<ClassFolder> find_submissions(const std::filesystem::path& folder);
 
 // The name a path is shown by: UTF-8, a part that is not UTF-8 read as Windows-1252.

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "process_util.h"
 #include "sim/grading_report.h"
 #include "sim/submission.h"
@@ -251,6 +255,20 @@ TEST_F(ClassGrading, CsvFileJobsAndTeachersMistakes) {
     ASSERT_EQ(to_file.status, 0) << to_file.err;
     EXPECT_EQ(to_file.out, "");
     EXPECT_EQ(parse_csv(vexm::testing::slurp_file(dir.file("notas.csv"))), parse_csv(to_stdout.out));
+
+#ifndef _WIN32
+    // What cannot be read still has its row: a FIFO (which must not hang the grader) and a dangling link.
+    fs::create_directories(dir.file("outra"));
+    ASSERT_EQ(::mkfifo(dir.file("outra/fila.asm").c_str(), 0600), 0);
+    fs::create_symlink(dir.file("sumiu.asm"), dir.file("outra/link.asm"));
+    const auto unreadable = run({"--class", "outra", "--cases", cases});
+    EXPECT_EQ(unreadable.status, 0) << unreadable.err;
+    EXPECT_EQ(parse_csv(unreadable.out),
+              (std::vector<std::vector<std::string>>{
+                  {"entrega", "casos_ok", "casos", "resultado", "primeira_falha", "passos_max"},
+                  {"fila.asm", "0", "3", "ilegivel", "nao foi possivel ler", ""},
+                  {"link.asm", "0", "3", "ilegivel", "nao foi possivel ler", ""}}));
+#endif
 
     const std::string bad_cases = dir.write("ruins.txt", "X=6 Y=7 -> P=42\nX=1 -> P=1 | peso=dois\n");
     struct Row {
