@@ -74,8 +74,11 @@ inline ProcessResult run_process(const std::string& program, const std::vector<s
     ProcessResult r;
 #ifdef _WIN32
     std::string command = quote_argument(program);
-    for (const auto& a : args)
-        command += " " + quote_argument(a);
+    for (const auto& a : args) {
+        // Two appends: a literal in front of a temporary string draws a false -Wrestrict from MinGW's GCC.
+        command += ' ';
+        command += quote_argument(a);
+    }
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
     HANDLE out = CreateFileA(out_file.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
