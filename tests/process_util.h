@@ -3,6 +3,7 @@
 // status back.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -73,8 +74,11 @@ inline ProcessResult run_process(const std::string& program, const std::vector<s
     ProcessResult r;
 #ifdef _WIN32
     std::string command = quote_argument(program);
-    for (const auto& a : args)
-        command += " " + quote_argument(a);
+    for (const auto& a : args) {
+        // Two appends: a literal in front of a temporary string draws a false -Wrestrict from MinGW's GCC.
+        command += ' ';
+        command += quote_argument(a);
+    }
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
     HANDLE out = CreateFileA(out_file.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -89,8 +93,26 @@ inline ProcessResult run_process(const std::string& program, const std::vector<s
     PROCESS_INFORMATION pi{};
     std::vector<char> line(command.begin(), command.end());
     line.push_back('\0');
-    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.string().c_str(), &si,
-                       &pi)) {
+    // A command line beyond ASCII is taken as UTF-8 and passed wide, so that every name reaches the program
+    // whatever the code page; an ASCII one goes as before.
+    const bool ascii = std::all_of(command.begin(), command.end(), [](char c) { return (c & 0x80) == 0; });
+    std::wstring wide(command.size() + 1, L'\0');
+    if (!ascii) {
+        const int n =
+            MultiByteToWideChar(CP_UTF8, 0, command.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+        wide.resize(n > 0 ? static_cast<std::size_t>(n) : 1);
+    }
+    STARTUPINFOW siw{};
+    siw.cb = sizeof siw;
+    siw.dwFlags = si.dwFlags;
+    siw.hStdInput = si.hStdInput;
+    siw.hStdOutput = si.hStdOutput;
+    siw.hStdError = si.hStdError;
+    const bool started = ascii ? CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                                dir.string().c_str(), &si, &pi) != 0
+                               : CreateProcessW(nullptr, wide.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                                dir.wstring().c_str(), &siw, &pi) != 0;
+    if (started) {
         WaitForSingleObject(pi.hProcess, INFINITE);
         DWORD code = 0;
         GetExitCodeProcess(pi.hProcess, &code);

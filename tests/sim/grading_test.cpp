@@ -17,7 +17,7 @@ namespace {
 using sim::testing::ScratchDir;
 using vexm::testing::kMultiplica;
 
-// A variable named C, as the flag: the variable wins.
+// A variable named C, as the flag: a bare name is always the variable.
 const char* const kSoma =
     ".code\nLDA A\nADD B\nSTA C\nHLT\n.endcode\n.data\nA: DB #12\nB: DB #30\nC: DB #0\n.enddata\n";
 
@@ -42,24 +42,32 @@ TEST(Grading, NumbersTakeTheAssemblersForms) {
 
 TEST(Grading, SetsNameAVariableOrAnAddress) {
     const auto p = program_of(kMultiplica);
-    const auto x = std::get<Setting>(parse_setting("x=3", p));  // names in any case
-    EXPECT_EQ(x.address, 0x19);
-    EXPECT_EQ(x.value, 3);
-    const auto a = std::get<Setting>(parse_setting("1AH=0FFH", p));
-    EXPECT_EQ(a.address, 0x1A);
-    EXPECT_EQ(a.value, 0xFF);
-    EXPECT_TRUE(std::holds_alternative<std::string>(parse_setting("Q=1", p)));
-    EXPECT_TRUE(std::holds_alternative<std::string>(parse_setting("X=300", p)));
-    EXPECT_TRUE(std::holds_alternative<std::string>(parse_setting("X", p)));
-    EXPECT_TRUE(std::holds_alternative<std::string>(parse_setting("=1", p)));
+    Case c;
+    c.sets.push_back(std::get<Setting>(parse_setting("x=3")));  // names in any case
+    c.sets.push_back(std::get<Setting>(parse_setting("1AH=0FFH")));
+    EXPECT_EQ(c.sets[0].variable, "X");
+    EXPECT_EQ(c.sets[1].variable, "");
+    EXPECT_TRUE(bind(c, p).empty());
+    EXPECT_EQ(c.sets[0].address, 0x19);
+    EXPECT_EQ(c.sets[0].value, 3);
+    EXPECT_EQ(c.sets[1].address, 0x1A);
+    EXPECT_EQ(c.sets[1].value, 0xFF);
+    // The teacher's own mistakes, whatever the program.
+    for (const char* bad : {"X=300", "X", "=1", "reg:AC=1", "HALTED=1", "X-Y=1"})
+        EXPECT_TRUE(std::holds_alternative<std::string>(parse_setting(bad))) << bad;
+    // A name the program does not declare is the program's.
+    Case q;
+    q.sets.push_back(std::get<Setting>(parse_setting("Q=1")));
+    EXPECT_EQ(bind(q, p), std::vector<std::string>{"variável Q não declarada no programa"});
 }
 
 TEST(Grading, ExpectationsOnVariablesRegistersFlagsAndHalted) {
     const auto p = program_of(kSoma);
     const Grader grader(p, 1000);
     Case c;
-    for (const char* text : {"C=42", "AC=2AH", "PC=6", "Z=0", "N=0", "HALTED=1", "9=42", "IR=0F0H"}) {
-        c.expectations.push_back(std::get<Expectation>(parse_expectation(text, p)));
+    for (const char* text :
+         {"C=42", "reg:AC=2AH", "REG:pc=6", "flag:Z=0", "flag:n=0", "HALTED=1", "9=42", "reg:IR=0F0H"}) {
+        c.expectations.push_back(std::get<Expectation>(parse_expectation(text)));
     }
     const CaseResult r = grader.run(c);
     EXPECT_TRUE(r.halted);
@@ -67,14 +75,46 @@ TEST(Grading, ExpectationsOnVariablesRegistersFlagsAndHalted) {
         EXPECT_TRUE(e.pass) << e.expectation.what << " obtained " << e.obtained;
     EXPECT_TRUE(r.pass);
     EXPECT_EQ(r.results[0].expectation.kind, TargetKind::Memory);  // the variable C, not the flag
-    EXPECT_TRUE(std::holds_alternative<std::string>(parse_expectation("Z=2", p)));  // a flag is 0 or 1
+    for (const char* bad : {"flag:Z=2", "reg:XY=1", "flag:AC=1", "P", "P=1=2"})
+        EXPECT_TRUE(std::holds_alternative<std::string>(parse_expectation(bad))) << bad;
+}
+
+// A bare name is a variable of the program even when it spells a register or a flag: a program that does
+// not declare it fails the check, whatever the register or flag holds (the carry here is 0, and AC 2AH).
+TEST(Grading, AnUndeclaredVariableFailsAndNeverReadsARegisterOrFlag) {
+    const auto p = program_of(".code\nLDA #42\nHLT\n.endcode\n");
+    const Grader grader(p, 1000);
+    struct Row {
+        const char* expect;
+        const char* message;
+    };
+    const Row rows[] = {{"C=0", "variável C não declarada no programa"},
+                        {"AC=42", "variável AC não declarada no programa"},
+                        {"z=5", "variável Z não declarada no programa"}};
+    for (const Row& row : rows) {
+        Case c;
+        c.expectations.push_back(std::get<Expectation>(parse_expectation(row.expect)));
+        const CaseResult r = grader.run(c);
+        EXPECT_TRUE(r.halted) << row.expect;
+        EXPECT_FALSE(r.pass) << row.expect;
+        ASSERT_EQ(r.results.size(), 1u);
+        EXPECT_EQ(r.results[0].error, row.message);
+    }
+    // An input with nowhere to go: the case does not run at all.
+    Case c;
+    c.sets.push_back(std::get<Setting>(parse_setting("X=1")));
+    c.expectations.push_back(std::get<Expectation>(parse_expectation("reg:AC=42")));
+    const CaseResult r = grader.run(c);
+    EXPECT_FALSE(r.pass);
+    EXPECT_EQ(r.steps, 0);
+    EXPECT_EQ(r.errors, std::vector<std::string>{"variável X não declarada no programa"});
 }
 
 TEST(Grading, EveryCaseStartsFromTheLoadedProgram) {
     const auto p = program_of(kMultiplica);
     const Grader grader(p, 100000);
     const auto cases = std::get<std::vector<Case>>(
-        parse_cases("# tabela\nX=6 Y=7 -> P=42\n\nX=3 -> P=21 HALTED=1 # Y stays 7\nY=0 -> P=0\n", p));
+        parse_cases("# tabela\nX=6 Y=7 -> P=42\n\nX=3 -> P=21 HALTED=1 # Y stays 7\nY=0 -> P=0\n"));
     ASSERT_EQ(cases.size(), 3u);
     EXPECT_EQ(cases[1].line, 4);
     for (const Case& c : cases)
@@ -91,13 +131,26 @@ TEST(Grading, ASetInTheCodeIsDecodedAsTheMemoryEditWouldBe) {
     const auto p = program_of(".code\nLDA #5\nHLT\nHLT\n.endcode\n");
     const Grader grader(p, 100);
     Case c;
-    c.sets.push_back(std::get<Setting>(parse_setting("2=0", p)));  // NOT
-    c.expectations.push_back(std::get<Expectation>(parse_expectation("AC=0FAH", p)));
+    c.sets.push_back(std::get<Setting>(parse_setting("2=0")));  // NOT
+    c.expectations.push_back(std::get<Expectation>(parse_expectation("reg:AC=0FAH")));
     EXPECT_TRUE(grader.run(c).pass);
 }
 
+TEST(Grading, CaseOptionsAfterTheBar) {
+    const auto cases = std::get<std::vector<Case>>(
+        parse_cases("X=6 -> P=42 | peso=2 oculto\nX=1 -> P=7 |\nX=2->P=3|PESO=0.5\n"));
+    ASSERT_EQ(cases.size(), 3u);
+    EXPECT_EQ(cases[0].weight, 2);
+    EXPECT_TRUE(cases[0].hidden);
+    EXPECT_EQ(cases[0].text, "X=6 -> P=42");
+    ASSERT_EQ(cases[0].expectations.size(), 1u);  // the options are no expectations
+    EXPECT_EQ(cases[1].weight, 1);
+    EXPECT_FALSE(cases[1].hidden);
+    EXPECT_EQ(cases[2].weight, 0.5);
+    EXPECT_EQ(cases[2].text, "X=2->P=3");
+}
+
 TEST(Grading, MalformedCasesNameTheirLine) {
-    const auto p = program_of(kMultiplica);
     struct Bad {
         const char* text;
         int line;
@@ -105,11 +158,15 @@ TEST(Grading, MalformedCasesNameTheirLine) {
     const Bad cases[] = {
         {"X=1 -> P=1\nX=2 P=2\n", 2},  // no arrow
         {"X=1 ->\n", 1},               // nothing expected
-        {"\n\nQ=1 -> P=0\n", 3},       // unknown name
+        {"\n\nQ=1 -> reg:QQ=0\n", 3},  // no such register
         {"X=1 -> P=abc\n", 1},
+        {"X=1 -> P=1 | peso=x\n", 1},
+        {"X=1 -> P=1 | peso=-1\n", 1},
+        {"X=1 -> P=1 | visivel\n", 1},
+        {"X=1 -> | peso=2\n", 1},  // nothing expected, only options
     };
     for (const Bad& b : cases) {
-        const auto parsed = parse_cases(b.text, p);
+        const auto parsed = parse_cases(b.text);
         ASSERT_TRUE(std::holds_alternative<CasesError>(parsed)) << b.text;
         EXPECT_EQ(std::get<CasesError>(parsed).line, b.line) << b.text;
     }
@@ -140,6 +197,9 @@ TEST_F(VexmrunGrading, CommandLinesAgainstSmallPrograms) {
     const std::string good_cases = dir.write("bons.txt", "X=6 Y=7 -> P=42\nX=0 -> P=0\n");
     const std::string bad_cases = dir.write("ruins.txt", "X=6 Y=7 -> P=42\nX=6 Y=7 P=42\n");
     const std::string loop_cases = dir.write("lcasos.txt", "A=1 -> A=1\n");
+    const std::string listing = dir.write("mult.txt", "00 40 00 ; LDA #0\n");
+    const std::string empty_object = dir.write("vazio.vxm", "");
+    const std::string empty = dir.write("vazio.asm", "; nada\n");
     struct Row {
         const char* name;
         std::vector<std::string> args;
@@ -157,14 +217,14 @@ TEST_F(VexmrunGrading, CommandLinesAgainstSmallPrograms) {
          "FALHOU P: esperado 41 (29H), obtido 42 (2AH)",
          ""},
         {"registers and flags",
-         {"--expect", "AC=0", "--expect", "Z=1", "--expect", "PC=18H", mult},
+         {"--expect", "reg:AC=0", "--expect", "flag:Z=1", "--expect", "reg:PC=18H", mult},
          0,
          "",
          ""},
         {"cases",
          {"--cases", cases, mult},
          4,
-         "caso 3 (linha 4): FALHOU\n  P: esperado 5 (05H), obtido 4 (04H)\n2/3 casos ok\n",
+         "caso 3 (linha 4): FALHOU  X=2 Y=2\n  P: esperado 5 (05H), obtido 4 (04H)\n2/3 casos ok\n",
          ""},
         {"all cases pass", {"--cases", good_cases, mult}, 0, "2/2 casos ok", ""},
         {"looping, no expectations", {"--max-steps", "50", loop}, 3, "STEPS=50 HALTED=0", ""},
@@ -174,10 +234,19 @@ TEST_F(VexmrunGrading, CommandLinesAgainstSmallPrograms) {
          "limite de 50 passos sem HLT",
          ""},
         {"assembly error", {broken}, 5, "FOO\n\n Erro na linha:2   - Instrucao invalida.\n", ""},
-        {"unknown variable", {"--expect", "Q=1", mult}, 2, "", "'Q' nao e variavel"},
+        {"undeclared variable",
+         {"--expect", "C=1", mult},
+         4,
+         "FALHOU variável C não declarada no programa",
+         ""},
+        {"undeclared input", {"--set", "Q=1", "--cases", good_cases, mult}, 4, "FALHOU  Q=1 X=6 Y=7\n", ""},
+        {"no such register", {"--expect", "reg:Q=1", mult}, 2, "", "'reg:Q': registradores sao"},
         {"malformed cases", {"--cases", bad_cases, mult}, 2, "", "ruins.txt, linha 2: falta '->'"},
         {"missing cases file", {"--cases", dir.file("nada.txt"), mult}, 1, "", "nao foi possivel ler"},
         {"missing program", {dir.file("nada.asm")}, 1, "", "nao foi possivel ler"},
+        {"a listing read as a program", {listing}, 1, "", "nao e fonte (.asm) nem codigo objeto (.vxm)"},
+        {"an empty object file", {empty_object}, 1, "", "nao e codigo objeto"},
+        {"an empty source", {"--cases", good_cases, empty}, 4, "FALHOU programa vazio", ""},
         {"trace with cases", {"--trace", "--cases", cases, mult}, 2, "", "uso: vexmrun"},
     };
     for (const Row& r : rows) {
@@ -215,15 +284,31 @@ TEST_F(VexmrunGrading, JsonIsOneCompleteObjectAndNothingElse) {
     EXPECT_EQ(second["expectations"][0]["expected"], 5);
     EXPECT_EQ(second["expectations"][1]["pass"], true);
 
-    // Errors come as JSON too, with nothing on standard error.
-    const std::string broken = dir.write("erro.asm", ".code\nFOO\n.endcode\n");
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"--json", broken}, {"--json", "--expect", "Q=1", mult}, {"--json", "--frob", mult}}) {
-        const Outcome e = run(args);
+    // Errors come as JSON too, with nothing on standard error, whose fault it is told by "kind", and all
+    // of it UTF-8 whatever the bytes of the names and files (a Windows-1252 cases file and source here).
+    const std::string broken = dir.write("erro.asm", ".code\nLDA #1\nFOO \xC7\n.endcode\n");
+    const std::string latin = dir.write("casos1252.txt", "X=6 -> P=42\nX=1 -> \xC7=1\n");
+    struct Row {
+        std::vector<std::string> args;
+        std::string kind;
+        int line;
+        std::string message;
+    };
+    const Row rows[] = {
+        {{"--json", broken}, "submission", 3, "Instrucao invalida."},
+        {{"--json", "--expect", "reg:Q=1", mult}, "command_line", 0, "--expect: 'reg:Q': registradores sao"},
+        {{"--json", "--frob", mult}, "command_line", 0, "opcao desconhecida --frob"},
+        {{"--json", "--cases", latin, mult}, "cases", 2, "casos1252.txt, linha 2: 'Ç' nao e variavel"},
+    };
+    for (const Row& row : rows) {
+        const Outcome e = run(row.args);
         EXPECT_EQ(e.err, "");
         const auto ej = nlohmann::json::parse(e.out);
-        EXPECT_TRUE(ej.contains("error")) << e.out;
+        ASSERT_TRUE(ej.contains("error")) << e.out;
         EXPECT_EQ(ej["status"], e.status);
+        EXPECT_EQ(ej["error"]["kind"], row.kind) << e.out;
+        EXPECT_EQ(ej["error"].value("line", 0), row.line) << e.out;
+        EXPECT_NE(ej["error"]["message"].get<std::string>().find(row.message), std::string::npos) << e.out;
     }
 }
 
