@@ -88,17 +88,18 @@ done
 # Practising without a board, as the README tells a student, with the installed package: from a fresh
 # start, Rodar (Shift+F5), "Hardware Reset", "Hardware Run", and the board's numbers come back. Needs a
 # virtual display with a window manager and xdotool; skipped, with a message, without them.
-practice() {
+# The installed vexmsim on a virtual display with a window manager, driven by xdotool as a student would:
+# `desktop_up` starts the display (false, with a message, where a tool is missing), `student_vexmsim HOME
+# LOG ARGS...` starts vexmsim as an ordinary user whose home is HOME, `stop` ends all of it.
+pids=()
+desktop_up() {
   for tool in Xvfb openbox xdotool import; do
     if ! command -v "$tool" > /dev/null; then
-      echo "practice board check skipped: $tool is not installed"
-      return 0
+      echo "$1 skipped: $tool is not installed"
+      return 1
     fi
   done
-  local student="$scratch/student" pids=()
-  mkdir -p "$student/vexmira"
-  cp "$root/usr/share/doc/vexmira/examples/multiplica.asm" "$student/vexmira/"
-  chmod -R a+rwX "$student"
+  rm -f "$scratch/display"
   Xvfb -displayfd 3 -screen 0 1280x900x24 -ac 3> "$scratch/display" 2> /dev/null &
   pids+=($!)
   for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
@@ -106,21 +107,38 @@ practice() {
   openbox > /dev/null 2>&1 &
   pids+=($!)
   sleep 1  # the window manager up before windows are activated
-  "${as_user[@]}" env -u XDG_DATA_HOME -u XDG_STATE_HOME -u VEXMSIM_HOME -u QT_QPA_PLATFORM HOME="$student" \
-    DISPLAY="$DISPLAY" "$root/usr/bin/vexmsim" "$student/vexmira/multiplica.asm" > "$scratch/practice.log" 2>&1 &
+}
+student_vexmsim() {
+  local home=$1 log=$2
+  shift 2
+  "${as_user[@]}" env -u XDG_DATA_HOME -u XDG_STATE_HOME -u VEXMSIM_HOME -u VEXMIRA_WORK -u QT_QPA_PLATFORM \
+    HOME="$home" DISPLAY="$DISPLAY" "$root/usr/bin/vexmsim" "$@" > "$log" 2>&1 &
   pids+=($!)
-  stop() { kill -9 "${pids[@]}" 2> /dev/null || true; wait 2> /dev/null || true; }
-  window() {  # the id of the window whose name matches $1, waiting for it
-    for _ in $(seq 100); do
-      xdotool search --name "$1" 2> /dev/null | head -1 && return 0
-      sleep 0.1
-    done
-    return 1
-  }
-  wait_file() {
-    for _ in $(seq 100); do [ -s "$1" ] && return 0; sleep 0.1; done
-    return 1
-  }
+}
+stop() {
+  kill -9 "${pids[@]}" 2> /dev/null || true
+  wait 2> /dev/null || true
+  pids=()
+}
+window() {  # the id of the window whose name matches $1, waiting for it
+  for _ in $(seq 100); do
+    xdotool search --name "$1" 2> /dev/null | head -1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+wait_file() {
+  for _ in $(seq 100); do [ -s "$1" ] && return 0; sleep 0.1; done
+  return 1
+}
+
+practice() {
+  desktop_up "practice board check" || return 0
+  local student="$scratch/student"
+  mkdir -p "$student/vexmira"
+  cp "$root/usr/share/doc/vexmira/examples/multiplica.asm" "$student/vexmira/"
+  chmod -R a+rwX "$student"
+  student_vexmsim "$student" "$scratch/practice.log" "$student/vexmira/multiplica.asm"
   # A button of the Simulator by its place in the window (twips / 15, below the menu bar), centred.
   click() {
     local sim
@@ -147,6 +165,30 @@ practice() {
   echo "Practice board: 6,7,42,0 from the installed package (screen in build-pkg/practice.png)"
 }
 practice
+
+# An installed example is no dead end: its folder is nobody's to write to, so Montar's save offers the
+# student's own folder (~/vexmira, made when missing) under the example's name; Enter saves it there and
+# the copy assembles.
+installed_example() {
+  desktop_up "installed example check" || return 0
+  local student="$scratch/student2"
+  mkdir -p "$student"
+  chmod a+rwx "$student"
+  student_vexmsim "$student" "$scratch/example.log" "$root/usr/share/doc/vexmira/examples/multiplica.asm"
+  local editor dialog
+  editor=$(window "^Editor ASM") || { stop; cat "$scratch/example.log"; fail "the installed Editor did not open"; }
+  xdotool windowactivate --sync "$editor" key F5 2> /dev/null
+  dialog=$(window "^Salvar como") || { stop; fail "Montar of an installed example asked for no new name"; }
+  sleep 0.5
+  xdotool windowactivate --sync "$dialog" key Return 2> /dev/null
+  wait_file "$student/vexmira/multiplica.vxm" \
+    || { stop; ls -R "$student"; fail "the example was not saved and assembled in the student's own folder"; }
+  stop
+  cmp "$student/vexmira/multiplica.asm" "$root/usr/share/doc/vexmira/examples/multiplica.asm" \
+    || fail "the student's copy of the example differs from it"
+  echo "Installed example: saved in the student's own folder and assembled"
+}
+installed_example
 
 # The desktop, as an ordinary user once the triggers of shared-mime-info and desktop-file-utils have run
 # over the installed files: .asm sources (in any case) and .vxm object files are the package's types,
