@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QListView>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -42,13 +43,15 @@ C:      DB #0
 .enddata
 )";
 
-// Counts the paints of a widget.
-class PaintCounter : public QObject {
+// The lists' own delegate, counting the lines it draws: a paint that comes before a list has laid out its
+// new rows draws none of them, and must not count as the lists shown.
+class LineCounter : public QStyledItemDelegate {
   public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
+    using QStyledItemDelegate::QStyledItemDelegate;
+    mutable int lines = 0;
+    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        ++lines;
+        QStyledItemDelegate::paint(p, o, i);
     }
 };
 
@@ -57,7 +60,7 @@ struct Window {
     vexm::common::NoEditor editor;
     vexm::common::ScriptedPrompts prompts;
     std::unique_ptr<Form1> form;
-    PaintCounter mem_paints, memhex_paints;
+    LineCounter mem_lines, memhex_lines;
 
     Window() {
         vexm::common::set_program_dir_override(dir.path().toStdString());
@@ -73,8 +76,8 @@ struct Window {
         form->set_end_program([] {});
         form->load_window();
         form->show();
-        list("mem_l")->viewport()->installEventFilter(&mem_paints);
-        list("memhex_l")->viewport()->installEventFilter(&memhex_paints);
+        list("mem_l")->setItemDelegate(&mem_lines);
+        list("memhex_l")->setItemDelegate(&memhex_lines);
         settle();
     }
     ~Window() {
@@ -88,11 +91,12 @@ struct Window {
         for (int i = 0; i < 20; ++i)
             QApplication::processEvents();
     }
-    // Handles events until the byte list (and, unless only it changed, the disassembly) has painted again.
+    // Handles events until the byte list (and, unless only it changed, the disassembly) has drawn lines
+    // again.
     void wait_for_paint(bool disassembly_too = true) {
-        const int mem = mem_paints.paints, memhex = memhex_paints.paints;
+        const int mem = mem_lines.lines, memhex = memhex_lines.lines;
         auto painted = [&] {
-            return memhex_paints.paints != memhex && (!disassembly_too || mem_paints.paints != mem);
+            return memhex_lines.lines != memhex && (!disassembly_too || mem_lines.lines != mem);
         };
         for (int i = 0; i < 1000 && !painted(); ++i)
             QApplication::processEvents();
