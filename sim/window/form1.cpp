@@ -377,6 +377,7 @@ void Form1::load_window() {
         sim_.stop_requested = false;
         sim_.quiet_run = false;
         sim_.state.memory = {};
+        sim_.restart_history();  // from the cleared machine, when no program comes
 
         auto& values = common::program_values();
         if (values.editor_load_request == 1) {
@@ -539,7 +540,7 @@ void Form1::reset() {
 }
 
 void Form1::set_sta_update_all(bool all) {
-    sim_.sta_update_all = all;
+    sim_.set_sta_update_all(all);
     sta_update_all_changed(all);
 }
 
