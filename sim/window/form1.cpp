@@ -1,6 +1,7 @@
 #include "sim/window/form1.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -52,6 +53,10 @@ constexpr int px(int twips) {
 void place(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(px(left), px(top), px(width), px(height));
 }
+
+// What the last command changed, and the lines that hold a breakpoint: colours only, no text changes.
+const QColor kChangedColour(255, 232, 128);
+const QColor kBreakpointColour(240, 150, 150);
 
 }  // namespace
 
@@ -275,6 +280,8 @@ void Form1::build_controls() {
         {"b_hrun", "Hardware Run", 5640, 4800, 975, 435, &Form1::hardware_run},
         {"b_hreset", "Hardware Reset", 6720, 4800, 975, 435, &Form1::hardware_reset},
         {"b_run2", "Run MAX", 5520, 5460, 855, 255, &Form1::run_max},
+        // Beyond the designed window: in the free space left of "Step".
+        {"b_volta", "Volta", 120, 4800, 855, 435, &Form1::volta},
     };
     for (const ButtonPlace& b : buttons) {
         auto* button = new WrapButton(QLatin1String(b.caption), client);
@@ -296,6 +303,11 @@ void Form1::build_controls() {
     hscroll_->setPageStep(150);
     hscroll_->setValue(sim::Simulator::kMinRunSpeed);
     connect(hscroll_, &QScrollBar::valueChanged, this, [this](int p) { sim_.run_speed = p; });
+
+    // The step counter, in the free space right of "Run MAX".
+    l_passos_ = label(client, "l_passos", QString());
+    place(l_passos_, 6480, 5490, 2400, 210);
+    show_step_count(sim_.step_count());
 }
 
 void Form1::build_menus() {
@@ -345,6 +357,24 @@ void Form1::build_menus() {
     connect(m_attudo_, &QAction::triggered, this, [this] { set_sta_update_all(true); });
     connect(m_atsoend_, &QAction::triggered, this, [this] { set_sta_update_all(false); });
     sta_update_all_changed(sim_.sta_update_all);
+
+    // Going back and breakpoints. Function keys: no specified shortcut of either window uses them and no
+    // control of this window takes them for itself.
+    QMenu* depurar = menuBar()->addMenu(QStringLiteral("&Depurar"));
+    depurar->setObjectName(QStringLiteral("m_depurar"));
+    action(depurar, "m_volta", QStringLiteral("&Volta um passo"), QKeySequence(Qt::Key_F7), &Form1::volta);
+    action(depurar, "m_voltaparada", QStringLiteral("Volta até o &ponto de parada"),
+           QKeySequence(Qt::SHIFT | Qt::Key_F7), &Form1::volta_parada);
+    action(depurar, "m_ponto", QStringLiteral("P&onto de parada"), QKeySequence(Qt::Key_F9), &Form1::ponto);
+    action(depurar, "m_removepontos", QStringLiteral("&Remove todos os pontos de parada"),
+           QKeySequence(Qt::SHIFT | Qt::Key_F9), &Form1::remove_pontos);
+    action(depurar, "m_ultimaescrita", QStringLiteral("Última &escrita"), QKeySequence(Qt::Key_F8),
+           &Form1::ultima_escrita);
+    // Also where the student looks at a line: a right click on either list selects it and offers them.
+    for (QListView* list : {mem_l_, memhex_l_}) {
+        list->setContextMenuPolicy(Qt::ActionsContextMenu);
+        list->addActions(depurar->actions());
+    }
 
     QMenu* ajuda = menuBar()->addMenu(QStringLiteral("A&juda"));
     ajuda->setObjectName(QStringLiteral("m_ajuda"));
@@ -462,7 +492,10 @@ void Form1::open_recent(int k) {
 
 void Form1::load(std::optional<std::string> chosen) {
     const std::string attempted = chosen ? *chosen : sim_.object_file_name;
-    switch (sim_.open(std::move(chosen))) {
+    const auto status = sim_.open(std::move(chosen));
+    show_changes(sim_.state);  // a fresh start: nothing shown as changed
+    show_breakpoints();        // a load clears them
+    switch (status) {
         case sim::LoadStatus::Loaded:
             recent_.inserecache(sim_.object_file_name);
             show_recent_files();
@@ -489,7 +522,23 @@ void Form1::show_recent_files() {
 
 // --- Run control ---
 
+// A command whose changes to registers, flags and memory are shown afterwards, until the next command.
+class Form1::Command {
+  public:
+    explicit Command(Form1& f) : f_(f), before_(f.sim_.state) {}
+    ~Command() {
+        common::guarded([&] { f_.show_changes(before_); });
+    }
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+
+  private:
+    Form1& f_;
+    sim::MachineState before_;
+};
+
 void Form1::step() {
+    const Command command(*this);
     sim_.step();
 }
 
@@ -518,6 +567,7 @@ void Form1::unload_later() {
 
 void Form1::run() {
     const Busy busy(*this);
+    const Command command(*this);
     ++runs_;
     struct Done {
         int& runs;
@@ -527,6 +577,7 @@ void Form1::run() {
 }
 
 void Form1::run_max() {
+    const Command command(*this);
     sim_.run_max();
     flush_quiet_stores();
 }
@@ -536,7 +587,95 @@ void Form1::stop() {
 }
 
 void Form1::reset() {
-    if (sim_.reload() == sim::LoadStatus::Unreadable) report_unreadable(sim_.object_file_name);
+    const auto status = sim_.reload();
+    show_changes(sim_.state);  // a fresh start: nothing shown as changed
+    if (status == sim::LoadStatus::Unreadable) report_unreadable(sim_.object_file_name);
+}
+
+// --- Going back and breakpoints ---
+
+void Form1::volta() {
+    const Command command(*this);
+    sim_.step_back();
+}
+
+void Form1::volta_parada() {
+    const Command command(*this);
+    sim_.back_to_breakpoint();
+}
+
+int Form1::selected_line() const {
+    return mem_l_->currentIndex().isValid() ? mem_l_->currentIndex().row() : memhex_l_->currentIndex().row();
+}
+
+void Form1::ponto() {
+    const int address = sim_.view().line_address(selected_line());
+    if (address < 0) return;
+    sim_.toggle_breakpoint(static_cast<std::uint8_t>(address));
+    show_breakpoints();
+}
+
+void Form1::remove_pontos() {
+    sim_.clear_breakpoints();
+    show_breakpoints();
+}
+
+void Form1::ultima_escrita() {
+    // The first byte of the selected line (both lists select the same line).
+    const int address = sim_.view().line_address(selected_line());
+    if (address < 0) return;
+    const auto write = sim_.last_write(static_cast<std::uint8_t>(address));
+    if (!write) {
+        prompts_.message_box(this, no_write_message(), QStringLiteral("Simulador"));
+        return;
+    }
+    const Command command(*this);
+    sim_.go_to(write->before);
+}
+
+void Form1::show_breakpoints(bool in_editor) {
+    std::vector<int> lines;
+    for (int i = 0; sim_.any_breakpoint() && i < sim_.view().line_count(); ++i) {
+        if (sim_.breakpoint(static_cast<std::uint8_t>(sim_.view().line_address(i)))) lines.push_back(i);
+    }
+    mem_model_->set_marked_lines(std::move(lines), kBreakpointColour);
+    if (!in_editor) return;
+    std::vector<int> source_lines;
+    for (int a = 0; a < sim::kMemorySize; ++a) {
+        const int line = sim_.line_map[static_cast<std::size_t>(a)];
+        if (sim_.breakpoint(static_cast<std::uint8_t>(a)) && line > 0) source_lines.push_back(line - 1);
+    }
+    editor_.mark_source_lines(source_lines);
+}
+
+void Form1::show_changes(const sim::MachineState& before) {
+    const sim::MachineState& now = sim_.state;
+    const bool changed[] = {before.AC != now.AC,   before.PC != now.PC,   before.RS != now.RS,
+                            before.MAR != now.MAR, before.MDR != now.MDR, before.IR != now.IR,
+                            before.C != now.C,     before.N != now.N,     before.Z != now.Z,
+                            before.V != now.V};
+    unsigned bits = 0;
+    for (unsigned i = 0; i < std::size(changed); ++i)
+        bits |= changed[i] ? 1u << i : 0u;
+    // Palettes only where the mark changes: a Run shows every step.
+    for (unsigned i = 0; i < std::size(changed); ++i) {
+        if (((bits ^ highlighted_) >> i & 1u) == 0) continue;
+        QWidget* w = i < 6 ? static_cast<QWidget*>(reg_boxes_[i]) : flag_boxes_[i - 6];
+        QPalette p = w->palette();
+        const QPalette::ColorRole role = i < 6 ? QPalette::Base : QPalette::Window;
+        p.setColor(role, (bits >> i & 1u) ? kChangedColour : QApplication::palette(w).color(role));
+        w->setPalette(p);
+        if (i >= 6) w->setAutoFillBackground((bits >> i & 1u) != 0);
+    }
+    highlighted_ = bits;
+
+    std::vector<int> lines;
+    for (int a = 0; a < sim::kMemorySize; ++a) {
+        const auto at = static_cast<std::size_t>(a);
+        if (before.memory[at] != now.memory[at])
+            lines.push_back(sim_.view().line_of(static_cast<std::uint8_t>(a)));
+    }
+    memhex_model_->set_marked_lines(std::move(lines), kChangedColour);
 }
 
 void Form1::set_sta_update_all(bool all) {
@@ -553,6 +692,7 @@ void Form1::edit_memory() {
                                             QStringLiteral("Dado"), QStringLiteral("0"));
     const QByteArray a = address.toLatin1();
     const QByteArray d = data.toLatin1();
+    const Command command(*this);
     sim_.edit_memory(std::string_view(a.constData(), a.size()), std::string_view(d.constData(), d.size()));
 }
 
@@ -603,6 +743,7 @@ void Form1::atualiza_mem(const sim::MemoryView&) {
     memhex_l_->selectionModel()->clear();
     mem_model_->rebuilt();
     memhex_model_->rebuilt();
+    show_breakpoints(false);  // the lines may have moved: the marks follow their addresses
 }
 
 void Form1::atualiza_end(const sim::MemoryView&, int line) {
@@ -662,6 +803,10 @@ void Form1::show_variables(const sim::VariableList& vars, const sim::Memory& mem
 void Form1::sta_update_all_changed(bool all) {
     m_attudo_->setChecked(all);
     m_atsoend_->setChecked(!all);
+}
+
+void Form1::show_step_count(long long steps) {
+    l_passos_->setText(QStringLiteral("Passos: %1").arg(steps));
 }
 
 }  // namespace vexm::simwin
