@@ -5,6 +5,7 @@
 //   step           one Step with its refresh                                  goal: under 16 ms
 //   run_speed_1    Run at speed position 1 with the program's paced pump      goal: 2000 steps/s or more
 //   run_max        Run MAX, 100000 steps of a store-heavy loop                goal: under 50 ms
+//   step_back      "Volta" after 100 million steps of history                 goal: at most 5 ms
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -158,6 +159,28 @@ void run_max(benchmark::State& state) {
     }
 }
 BENCHMARK(run_max)->Unit(benchmark::kMillisecond);
+
+void step_back(benchmark::State& state) {
+    Window w;
+    QPushButton* b_run2 = w.button("b_run2");
+    QPushButton* b_step = w.button("b_step");
+    QPushButton* b_volta = w.button("b_volta");
+    for (int i = 0; i < 1000; ++i)  // 100 million steps
+        b_run2->click();
+    w.wait_for_paint(false);
+    for (auto _ : state) {
+        b_volta->click();
+        w.wait_for_paint();
+        state.PauseTiming();
+        b_step->click();  // forward again to the same place
+        w.wait_for_paint();
+        state.ResumeTiming();
+    }
+    const vexm::sim::History& h = w.form->simulator().history();
+    state.counters["steps_replayed"] =
+        static_cast<double>(w.form->simulator().step_count() - 1 - h.marks.back().at.steps);
+}
+BENCHMARK(step_back)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
