@@ -1,7 +1,8 @@
 // vexmrun: runs a program without the window and prints its end state; grades it against expected results.
 //
 //     vexmrun [--max-steps N] [--update-all] [--trace] [--dump] [--vars]
-//             [--set WHERE=VALUE]... [--expect WHAT=VALUE]... [--cases FILE] [--json] PROGRAM.asm|PROGRAM.vxm
+//             [--set WHERE=VALUE]... [--expect WHAT=VALUE]... [--cases FILE] [--json]
+//             [--last-write WHERE] PROGRAM.asm|PROGRAM.vxm
 //
 // A source (.asm) is assembled in memory; an object file (.vxm) is read with its symbol file beside it.
 // Exit status: 0 the program halted (and every expectation held), 3 the step limit ended the run (no
@@ -28,7 +29,8 @@ namespace grading = vexm::grading;
 
 constexpr std::string_view kUsage =
     "uso: vexmrun [--max-steps N] [--update-all] [--trace] [--dump] [--vars]\n"
-    "             [--set ONDE=VALOR]... [--expect O_QUE=VALOR]... [--cases ARQUIVO] [--json] PROGRAMA\n"
+    "             [--set ONDE=VALOR]... [--expect O_QUE=VALOR]... [--cases ARQUIVO] [--json]\n"
+    "             [--last-write ONDE] PROGRAMA\n"
     "  roda PROGRAMA.asm (montado na memoria) ou PROGRAMA.vxm (com PROGRAMA.sym ao lado) ate um HLT ou N\n"
     "  passos (padrao 100000)\n"
     "  --max-steps N  para depois de N passos\n"
@@ -40,6 +42,7 @@ constexpr std::string_view kUsage =
     "  --expect P=42  confere no fim uma variavel, um endereco, AC PC RS MAR MDR IR, C N Z V ou HALTED\n"
     "  --cases ARQ    um caso por linha: X=6 Y=7 -> P=42 (# comenta); cada caso parte do programa carregado\n"
     "  --json         um objeto JSON na saida padrao, e nada mais\n"
+    "  --last-write X no fim, o passo que escreveu X (variavel ou endereco) por ultimo, e o PC dele\n"
     "  numeros como no montador: 12, 0FFH, 101B, -1\n"
     "saida: 0 tudo certo, 3 limite de passos, 4 caso ou resultado errado, 5 erro de montagem,\n"
     "       1 programa ou casos ilegiveis, 2 linha de comando errada\n";
@@ -52,6 +55,7 @@ struct Options {
     std::vector<std::string> sets, expects;
     std::string cases_file;
     bool have_cases = false;
+    std::string last_write;  // a variable or an address; empty when not asked
     std::string program;
 };
 
@@ -139,6 +143,31 @@ void print_memory(const Simulator& machine, const Options& options) {
     }
 }
 
+// "ULTIMA ESCRITA EM hh: PASSO=n PC=hh", the step (1-based) that last wrote the cell and the address of its
+// instruction, or "... NENHUMA" when no step did. The run is made again with its history kept from just
+// after the sets, which are the starting state and no write of the program.
+std::string last_write_line(const Simulator& loaded, const grading::Case& c, const Options& options,
+                            int address) {
+    Simulator m = loaded;
+    for (const auto& s : c.sets)
+        m.state.memory[static_cast<std::size_t>(s.address)] = s.value;
+    if (!c.sets.empty()) m.atualiza_mem();
+    m.restart_history();
+    while (m.step_count() < options.max_steps && !m.halted) {
+        m.run_quiet(static_cast<long>(std::min<long long>(options.max_steps - m.step_count(), 1LL << 30)));
+    }
+    const auto cell = static_cast<std::uint8_t>(address);
+    std::string line = "ULTIMA ESCRITA EM ";
+    append_hex(line, cell);
+    line += ':';
+    const auto write = m.last_write(cell);
+    if (!write) return line + " NENHUMA";
+    m.go_to(write->before);
+    line += " PASSO=" + std::to_string(write->step) + " PC=";
+    append_hex(line, m.state.PC);
+    return line;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,6 +204,10 @@ int main(int argc, char** argv) {
                 options.sets.push_back(value_of("ONDE=VALOR"));
             } else if (arg == "--expect") {
                 options.expects.push_back(value_of("O_QUE=VALOR"));
+            } else if (arg == "--last-write") {
+                options.last_write = value_of("uma variavel ou um endereco");
+                if (options.last_write.empty() && bad.empty())
+                    bad = "--last-write precisa de uma variavel ou um endereco";
             } else if (arg == "--cases") {
                 options.cases_file = value_of("um arquivo");
                 options.have_cases = true;
@@ -202,6 +235,8 @@ int main(int argc, char** argv) {
         bad = "--trace nao combina com --cases nem --json";
     if (bad.empty() && (options.dump || options.vars) && (options.json || options.have_cases))
         bad = "--dump e --vars nao combinam com --cases nem --json";
+    if (bad.empty() && !options.last_write.empty() && (options.json || options.have_cases || options.trace))
+        bad = "--last-write nao combina com --cases, --json nem --trace";
     if (!bad.empty()) return report.error(2, "command_line", bad);
 
     auto loaded = grading::load_program(options.program);
@@ -230,6 +265,15 @@ int main(int argc, char** argv) {
         auto e = grading::parse_expectation(text, sim);
         if (auto* error = std::get_if<std::string>(&e)) return report.error(2, "name", "--expect: " + *error);
         common_case.expectations.push_back(std::get<grading::Expectation>(std::move(e)));
+    }
+
+    int last_write_address = -1;
+    if (!options.last_write.empty()) {
+        // Named as --set names a place: a variable of the program, else an address.
+        auto s = grading::parse_setting(options.last_write + "=0", sim);
+        if (auto* error = std::get_if<std::string>(&s))
+            return report.error(2, "name", "--last-write: " + *error);
+        last_write_address = std::get<grading::Setting>(s).address;
     }
 
     std::vector<grading::Case> cases;
@@ -344,6 +388,7 @@ int main(int argc, char** argv) {
     put_line(vexm::sim::registers_line(end.state) + " STEPS=" + std::to_string(last.steps) +
              " HALTED=" + (end.halted ? "1" : "0"));
     print_memory(end, options);
+    if (last_write_address >= 0) put_line(last_write_line(sim, common_case, options, last_write_address));
     if (graded && !last.halted)
         put_line("FALHOU: limite de " + std::to_string(options.max_steps) + " passos sem HLT");
     for (const auto& e : last.results) {
