@@ -680,11 +680,15 @@ void Form1::show_changes(const sim::MachineState& before) {
     for (unsigned i = 0; i < std::size(changed); ++i) {
         if (((bits ^ highlighted_) >> i & 1u) == 0) continue;
         QWidget* w = i < 6 ? static_cast<QWidget*>(reg_boxes_[i]) : flag_boxes_[i - 6];
+        // A box's inside; for a flag also the space around its box, which shows the colour more plainly.
         QPalette p = w->palette();
-        const QPalette::ColorRole role = i < 6 ? QPalette::Base : QPalette::Window;
-        p.setColor(role, (bits >> i & 1u) ? kChangedColour : QApplication::palette(w).color(role));
+        const bool on = (bits >> i & 1u) != 0;
+        for (const QPalette::ColorRole role : {QPalette::Base, w->backgroundRole()}) {
+            if (i < 6 && role != QPalette::Base) continue;
+            p.setColor(role, on ? kChangedColour : QApplication::palette(w).color(role));
+        }
         w->setPalette(p);
-        if (i >= 6) w->setAutoFillBackground((bits >> i & 1u) != 0);
+        if (i >= 6) w->setAutoFillBackground(on);
     }
     highlighted_ = bits;
 

@@ -750,8 +750,7 @@ class Form1Test : public QObject {
         // A box shows a change by its background only.
         auto lit = [&](const char* name) {
             auto* w = get<QWidget>(name);
-            const auto role = qobject_cast<QLineEdit*>(w) ? QPalette::Base : QPalette::Window;
-            return w->palette().color(role) != QApplication::palette(w).color(role);
+            return w->palette().color(QPalette::Base) != QApplication::palette(w).color(QPalette::Base);
         };
         const int c_line = line_of_address("09");  // C
         click("b_step");
