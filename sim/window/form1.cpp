@@ -126,6 +126,13 @@ Form1::Form1(common::EditorLink& editor, common::Prompts& prompts, Creation crea
     build_controls();
     build_menus();
     show_registers(sim_.state);  // "00" in every box from the start, as after a reset
+    // A changed box shows the colour inside; a flag also around its box, which shows it more plainly.
+    for (std::size_t i = 0; i < plain_palettes_.size(); ++i) {
+        QWidget* w = i < 6 ? static_cast<QWidget*>(reg_boxes_[i]) : flag_boxes_[i - 6];
+        plain_palettes_[i] = changed_palettes_[i] = w->palette();
+        changed_palettes_[i].setColor(QPalette::Base, kChangedColour);
+        if (i >= 6) changed_palettes_[i].setColor(w->backgroundRole(), kChangedColour);
+    }
     if (creation == Creation::First) read_settings();
 }
 
@@ -676,18 +683,12 @@ void Form1::show_changes(const sim::MachineState& before) {
     unsigned bits = 0;
     for (unsigned i = 0; i < std::size(changed); ++i)
         bits |= changed[i] ? 1u << i : 0u;
-    // Palettes only where the mark changes: a Run shows every step.
+    // Palettes only where the mark changes.
     for (unsigned i = 0; i < std::size(changed); ++i) {
         if (((bits ^ highlighted_) >> i & 1u) == 0) continue;
         QWidget* w = i < 6 ? static_cast<QWidget*>(reg_boxes_[i]) : flag_boxes_[i - 6];
-        // A box's inside; for a flag also the space around its box, which shows the colour more plainly.
-        QPalette p = w->palette();
         const bool on = (bits >> i & 1u) != 0;
-        for (const QPalette::ColorRole role : {QPalette::Base, w->backgroundRole()}) {
-            if (i < 6 && role != QPalette::Base) continue;
-            p.setColor(role, on ? kChangedColour : QApplication::palette(w).color(role));
-        }
-        w->setPalette(p);
+        w->setPalette(on ? changed_palettes_[i] : plain_palettes_[i]);
         if (i >= 6) w->setAutoFillBackground(on);
     }
     highlighted_ = bits;

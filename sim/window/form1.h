@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPalette>
 #include <QPointer>
 #include <array>
 #include <functional>
@@ -167,6 +168,7 @@ class Form1 : public QMainWindow, private sim::Display {
     int runs_ = 0;                            // Runs in progress (a Run can start another from its delay)
     int quiet_first_ = -1, quiet_last_ = -1;  // byte-list lines stored to during Run MAX
     unsigned highlighted_ = 0;  // register (bits 0-5) and flag (bits 6-9) boxes shown as changed
+    std::array<QPalette, 10> plain_palettes_, changed_palettes_;  // made once: a Step flips several
 };
 
 }  // namespace vexm::simwin
