@@ -551,9 +551,18 @@ void Form1::show_recent_files() {
 // A command whose changes to registers, flags and memory are shown afterwards, until the next command.
 class Form1::Command {
   public:
-    explicit Command(Form1& f) : f_(f), before_(f.sim_.state) {}
+    explicit Command(Form1& f) : f_(f), before_(f.sim_.state), boxes_shown_(f.boxes_shown_) {}
     ~Command() {
-        common::guarded([&] { f_.show_changes(before_); });
+        common::guarded([&] {
+            if (f_.boxes_shown_ == boxes_shown_) {
+                // The boxes still show the registers and flags of before (Run MAX at its step limit):
+                // only memory is shown as changed.
+                const sim::Memory memory = before_.memory;
+                before_ = f_.sim_.state;
+                before_.memory = memory;
+            }
+            f_.show_changes(before_);
+        });
     }
     Command(const Command&) = delete;
     Command& operator=(const Command&) = delete;
@@ -561,6 +570,7 @@ class Form1::Command {
   private:
     Form1& f_;
     sim::MachineState before_;
+    int boxes_shown_;
 };
 
 void Form1::step() {
@@ -736,6 +746,7 @@ void Form1::set_box(QLineEdit* box, const char* text) {
 }
 
 void Form1::show_registers(const sim::MachineState& m) {
+    ++boxes_shown_;
     writing_boxes_ = true;
     const std::pair<QLineEdit*, std::uint8_t> order[] = {
         {reg_boxes_[0], m.AC},  {reg_boxes_[1], m.PC},  {reg_boxes_[2], m.RS},

@@ -167,6 +167,7 @@ class Form1 : public QMainWindow, private sim::Display {
     bool writing_boxes_ = false;              // the window itself is writing the register boxes
     int runs_ = 0;                            // Runs in progress (a Run can start another from its delay)
     int quiet_first_ = -1, quiet_last_ = -1;  // byte-list lines stored to during Run MAX
+    int boxes_shown_ = 0;                     // times the register and flag boxes were written
     unsigned highlighted_ = 0;  // register (bits 0-5) and flag (bits 6-9) boxes shown as changed
     std::array<QPalette, 10> plain_palettes_, changed_palettes_;  // made once: a Step flips several
 };

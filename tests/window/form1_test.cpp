@@ -769,6 +769,14 @@ class Form1Test : public QObject {
         QVERIFY(marked(memhex_l(), c_line));
         QVERIFY(lit("pc_t"));
         QCOMPARE(rows(memhex_l())[c_line], QString(" 00 "));
+
+        // Run MAX to its step limit leaves the boxes as they were: only memory is shown as changed.
+        raw_program("laco", {0x44, 0x20, 0x50, 0x01, 0x24, 0x20, 0x84, 0x00});  // forever, storing into 20h
+        open(path("laco.vxm"));
+        click("b_run2");
+        QCOMPARE(box("pc_t"), QString("00"));
+        QVERIFY(!lit("pc_t") && !lit("ac_t"));
+        QVERIFY(marked(memhex_l(), line_of_address("20")));
     }
 
     void depurar_shortcuts_work_wherever_the_focus_is() {
