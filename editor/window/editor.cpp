@@ -27,6 +27,7 @@
 #include "common/file_ops.h"
 #include "common/fonts.h"
 #include "common/guarded.h"
+#include "common/marked_lines.h"
 #include "common/menu_shortcuts.h"
 #include "common/paths.h"
 #include "common/platform.h"
@@ -138,6 +139,8 @@ void Editor::build_controls() {
     l_asm_->setObjectName(QStringLiteral("l_asm"));
     l_asm_->setFont(font);
     l_asm_->setUniformItemSizes(true);  // thousands of lines fill at once
+    l_asm_->setItemDelegate(
+        new common::MarkedLineDelegate(l_asm_));  // breakpoints stay in view when selected
     l_asm_->setGeometry(px(kListLeft), px(kTextTop), px(6570), px(4545));
     l_asm_->hide();
     connect(l_asm_, &QListWidget::itemDoubleClicked, this,

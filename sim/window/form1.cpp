@@ -15,13 +15,11 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
-#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStylePainter>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QThread>
 #include <algorithm>
@@ -31,6 +29,7 @@
 #include "common/file_ops.h"
 #include "common/fonts.h"
 #include "common/guarded.h"
+#include "common/marked_lines.h"
 #include "common/menu_shortcuts.h"
 #include "common/paths.h"
 #include "common/platform.h"
@@ -80,22 +79,6 @@ class WrapButton : public QPushButton {
         p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
         p.drawText(rect().adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
                    text());
-    }
-};
-
-// A list line's own colour (a breakpoint, a change) is hidden under the selection: a frame in that colour
-// keeps it in view on the selected line, which is PC's when a run stops at a breakpoint.
-class MarkedLineDelegate : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(p, option, index);
-        const QVariant mark = index.data(Qt::BackgroundRole);
-        if (!mark.isValid() || !(option.state & QStyle::State_Selected)) return;
-        p->save();
-        p->setPen(QPen(mark.value<QColor>().darker(140), 3));
-        p->drawRect(QRectF(option.rect).adjusted(1.5, 1.5, -1.5, -1.5));
-        p->restore();
     }
 };
 
@@ -182,7 +165,7 @@ void Form1::build_controls() {
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
         list->setTextElideMode(Qt::ElideNone);
-        list->setItemDelegate(new MarkedLineDelegate(list));
+        list->setItemDelegate(new common::MarkedLineDelegate(list));
         return list;
     };
     mem_l_ = make_list("mem_l", MemoryListModel::Which::Disassembly, mem_model_);
