@@ -4,8 +4,8 @@
 //   BM_HistoryMemory            100 million steps recorded             goal: at most 64 MB
 //   BM_StepBack/depth           "Volta um passo" at its dearest place  goal: at most 1 ms at any depth
 //                               in a segment, after 1, 10, 100 million steps
-//   BM_LastWrite/depth          "Última escrita" of a byte written     goal: at most 1 s over 100 million steps
-//                               only by the first steps
+//   BM_LastWrite/depth          "Última escrita" of a byte written     goal: at most 1 s
+//                               only by the first steps, over 100 million steps
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -39,18 +39,19 @@ BENCHMARK(BM_RunMax)->ArgName("history")->Arg(0)->Arg(1)->Unit(benchmark::kMicro
 // below stores into 21h only: STA X once, then LDA Y; ADD #1; STA Y; JMP back.
 std::unique_ptr<Simulator> long_history(long long steps) {
     auto sim = std::make_unique<Simulator>();
-    place_program(*sim, ".code\n"
-                        "      LDA #7\n"
-                        "      STA X\n"
-                        "LACO: LDA Y\n"
-                        "      ADD #1\n"
-                        "      STA Y\n"
-                        "      JMP LACO\n"
-                        ".endcode\n"
-                        ".data\n"
-                        "X: DB #0\n"
-                        "Y: DB #0\n"
-                        ".enddata\n");
+    place_program(*sim,
+                  ".code\n"
+                  "      LDA #7\n"
+                  "      STA X\n"
+                  "LACO: LDA Y\n"
+                  "      ADD #1\n"
+                  "      STA Y\n"
+                  "      JMP LACO\n"
+                  ".endcode\n"
+                  ".data\n"
+                  "X: DB #0\n"
+                  "Y: DB #0\n"
+                  ".enddata\n");
     sim->restart_history();
     while (sim->step_count() < steps)
         sim->run_quiet(static_cast<long>(std::min<long long>(steps - sim->step_count(), 1 << 30)));
