@@ -8,6 +8,8 @@
 // an Editor that is never visible (it keeps the marks it is given, so a Simulator alone stays open).
 #pragma once
 
+#include <vector>
+
 namespace vexm::common {
 
 enum class ListingOption { Hex, Vhdl, Normal };  // the Editor's items "&HEX", "&VHDL", "&Normal"
@@ -18,6 +20,9 @@ class EditorLink {
 
     // Selects this 0-based entry of `l_asm`; an entry that does not exist is skipped.
     virtual void select_source_line(int line) = 0;
+    // Marks these 0-based entries of `l_asm` as holding a breakpoint (a colour, the text unchanged) and
+    // no others; entries that do not exist are skipped.
+    virtual void mark_source_lines(const std::vector<int>& /*lines*/) {}
     virtual void hide_source_list() = 0;
     // Checks one listing option (the settings file only ever checks them).
     virtual void check_listing_option(ListingOption option) = 0;

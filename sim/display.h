@@ -29,8 +29,11 @@ class Display {
     virtual void select_source_line(int) {}
     // Rewrite the variables grid: one row per entry, with the value now in memory (see `variable_value`).
     virtual void show_variables(const VariableList&, const Memory&) {}
-    // The store display option changed without the menu ("Run MAX" picks the cheap one).
+    // The store display option changed without the menu ("Run MAX" picks the cheap one, a step back
+    // restores the one of its time).
     virtual void sta_update_all_changed(bool) {}
+    // The number of steps executed since the load or Reseta.
+    virtual void show_step_count(long long) {}
 };
 
 }  // namespace vexm::sim

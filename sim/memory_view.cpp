@@ -50,6 +50,7 @@ void MemoryView::atualiza_mem(const Memory& memory, const StoreMark& marks, cons
         decode_[at] = {isa::instruction_code(byte), isa::mode_code(byte)};
         list_line_start_[at] = 1;
 
+        line_address_[static_cast<std::size_t>(line_count_)] = at;
         ListLine& hex_line = memhex_[static_cast<std::size_t>(line_count_)];
         ListLine& line = mem_[static_cast<std::size_t>(line_count_)];
         ++line_count_;

@@ -35,6 +35,9 @@ class ListLine {
     char* data() { return chars_.data(); }
     void resize(int n) { size_ = static_cast<std::uint8_t>(n); }
 
+    // The text only: what lies past the end is left over from earlier lines.
+    friend bool operator==(const ListLine& a, const ListLine& b) { return a.text() == b.text(); }
+
   private:
     std::array<char, kCapacity> chars_{};
     std::uint8_t size_ = 0;
@@ -61,6 +64,11 @@ class MemoryView {
     const DecodeTable& decode_table() const { return decode_; }
     const ListLineStart& list_line_start() const { return list_line_start_; }
 
+    // The address at which line i of the last rebuild begins; -1 for a line the lists do not hold.
+    int line_address(int i) const {
+        return i >= 0 && i < line_count_ ? line_address_[static_cast<std::size_t>(i)] : -1;
+    }
+
     int line_count() const { return line_count_; }
     std::string_view mem_line(int i) const { return mem_[static_cast<std::size_t>(i)].text(); }
     std::string_view memhex_line(int i) const { return memhex_[static_cast<std::size_t>(i)].text(); }
@@ -70,10 +78,15 @@ class MemoryView {
 
     DecodeTable decode_{};
     ListLineStart list_line_start_{};
-    std::array<std::uint8_t, kMemorySize> line_of_{};  // running count of ListLineStart, less one
+    std::array<std::uint8_t, kMemorySize> line_of_{};       // running count of ListLineStart, less one
+    std::array<std::uint8_t, kMemorySize> line_address_{};  // where each line of the last rebuild begins
     std::array<ListLine, kMemorySize> mem_{};
     std::array<ListLine, kMemorySize> memhex_{};
     int line_count_ = 0;
+
+  public:
+    // Two views are equal when everything a step reads from them and every list line is.
+    friend bool operator==(const MemoryView&, const MemoryView&) = default;
 };
 
 }  // namespace vexm::sim

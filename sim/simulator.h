@@ -10,11 +10,15 @@
 //     sim.run_max();                                 // "Run MAX"
 //     sim.reload();                                  // "Reseta"
 //     sim.set_register_text(Register::AC, box_text); // a register box changed
-// The data members are the state itself: read them freely; write them between commands (a flag box,
-// the run-speed bar, the store display option). Memory written directly shows up in the view after
-// `atualiza_mem()`, and in execution only then.
+//     sim.step_back();                               // "Volta um passo"
+// The data members are the state itself: read them freely. Changes from outside the machine go through
+// the calls below (register and flag boxes, the memory edit, the store display option, the board's
+// numbers), so that the history can take them back; the run-speed bar may be written directly. Memory
+// written directly shows up in the view after `atualiza_mem()`, and in execution only then; call
+// `restart_history()` after such direct writes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -23,6 +27,7 @@
 #include <vector>
 
 #include "sim/display.h"
+#include "sim/history.h"
 #include "sim/machine.h"
 #include "sim/memory_view.h"
 #include "sim/program_files.h"
@@ -46,6 +51,8 @@ class Simulator {
     static constexpr long kRunMaxLimit = 100000;  // steps of one Run MAX
     static constexpr int kMinRunSpeed = 1, kMaxRunSpeed = 2000;
 
+    Simulator() { restart_history(); }
+
     // --- State ---
     MachineState state;
     StoreMark store_mark{};
@@ -54,11 +61,12 @@ class Simulator {
     VariableList variables;
     std::string object_file_name;  // the current object file; empty until one is chosen
 
-    bool halted = false;           // an HLT has executed since the last reseta
-    bool stop_requested = false;   // "Stop" was pressed; ends the current or next Run
-    bool quiet_run = false;        // Run MAX is running: steps show nothing but their stores
-    bool sta_update_all = false;   // stores rebuild the whole view ("Atualiza Tudo") or show one byte
-    int run_speed = kMinRunSpeed;  // the run-speed bar, kMinRunSpeed..kMaxRunSpeed: higher is slower
+    bool halted = false;                 // an HLT has executed since the last reseta
+    bool stop_requested = false;         // "Stop" was pressed; ends the current or next Run
+    bool quiet_run = false;              // Run MAX is running: steps show nothing but their stores
+    bool sta_update_all = false;         // stores rebuild the whole view ("Atualiza Tudo") or show one byte
+    int run_speed = kMinRunSpeed;        // the run-speed bar, kMinRunSpeed..kMaxRunSpeed: higher is slower
+    bool stopped_at_breakpoint = false;  // the last Run or Run MAX ended before a breakpoint
 
     void set_display(Display* display) { display_ = display; }
     const MemoryView& view() const { return view_; }
@@ -83,8 +91,51 @@ class Simulator {
     // "Stop".
     void stop() { stop_requested = true; }
 
+    // --- History ---
+    // Steps executed since the load or Reseta: every call of `step` counts, also one that changes nothing.
+    long long step_count() const { return steps_; }
+    Position position() const { return {steps_, history_.changes.size()}; }
+    // The whole state that going back restores.
+    Snapshot snapshot() const;
+    const History& history() const { return history_; }
+    // Recording is on by default; a batch run that never goes back may switch it off. Either way a new
+    // history starts at the current state.
+    void set_history_enabled(bool on);
+    bool history_enabled() const { return keep_history_; }
+    // A new history from the current state (the load and Reseta start one).
+    void restart_history();
+    // How often marks are taken and how many are kept before thinning (see `History`); starts a new
+    // history. For tests, which cross many marks in few steps.
+    void set_history_spacing(long interval, std::size_t max_marks = History::kMaxMarks);
+
+    // The state at `p` (at or before the current position), shown as a step shows it. What came after it is
+    // forgotten: the next step or change continues from here.
+    void go_to(Position p);
+    // "Volta um passo": the state before the last step. False (nothing moves) when there was none.
+    bool step_back();
+    // "Volta até o ponto de parada": the latest earlier state before a step whose PC holds a breakpoint,
+    // else the start of the history. False when already at the start.
+    bool back_to_breakpoint();
+    // The last write to a memory cell since the start: by the program (the `step` that stored, 1-based)
+    // or from outside (the change logged after `step` steps).
+    struct LastWrite {
+        Position before;  // the state just before the write
+        long long step;
+        bool by_program;
+    };
+    std::optional<LastWrite> last_write(std::uint8_t address);
+    // "Última escrita": the state just before the last write to `address`. False when nothing wrote it.
+    bool back_to_last_write(std::uint8_t address);
+
+    // --- Breakpoints (kept across Reseta, cleared by a load) ---
+    bool breakpoint(std::uint8_t address) const { return breakpoints_[address] != 0; }
+    void toggle_breakpoint(std::uint8_t address);
+    void clear_breakpoints();
+    bool any_breakpoint() const { return breakpoint_count_ > 0; }
+
     // --- Registers, flags, memory ---
-    // Clears all registers and flags and `halted`, and shows the cleared boxes.
+    // Clears all registers and flags and `halted`, and shows the cleared boxes. Part of a load and of
+    // Reseta, which then start a new history.
     void reseta();
     // A register box's text changed: the register takes its leading hex digits modulo 256. A change of
     // PC also selects its lines.
@@ -94,6 +145,9 @@ class Simulator {
     // The memory edit: both answers read as hex; an empty address answer changes nothing. Not a store:
     // no marker is set.
     void edit_memory(std::string_view address_text, std::string_view data_text);
+
+    // The store display option ("&Atualiza Tudo" or "&Só o endereço").
+    void set_sta_update_all(bool all);
 
     // Rebuilds the memory view (and with it the decoding) from memory, and shows it.
     void atualiza_mem();
@@ -120,13 +174,33 @@ class Simulator {
   private:
     template <bool Quiet, class Registers>
     void execute(Registers& m);
+    template <bool Record, bool Breaks, class Registers>
+    long quiet_loop(Registers& r, long limit);
+    long quiet_steps(long limit, bool at_breakpoints);
     void refresh_after_step();
     void show_source_line();
     void clear_program_tables();
 
+    void record_change(OutsideChange change);
+    void apply(const OutsideChange& change);
+    void take_mark();
+    void load_snapshot(const Snapshot& s);
+    template <class Hook>
+    void replay(std::size_t mark, Position to, Hook& hook);
+    Position segment_end(std::size_t mark) const;
+    void show_state();
+
     MemoryView view_;
     Display* display_ = nullptr;
     int run_depth_ = 0;  // Runs in progress, one inside another's delay
+
+    History history_;
+    bool keep_history_ = true;
+    long long steps_ = 0;
+    long budget_ = History::kInterval;  // replay cost left before the next mark
+    StoreBits stores_{};                // cells stored into since the last mark
+    std::array<std::uint8_t, kMemorySize> breakpoints_{};
+    int breakpoint_count_ = 0;
 };
 
 }  // namespace vexm::sim

@@ -3,7 +3,7 @@
 //
 //     vexmrun [--max-steps N] [--update-all] [--trace] [--dump] [--vars]
 //             [--set WHERE=VALUE]... [--expect WHAT=VALUE]... [--cases FILE] [--json]
-//             [--gradescope FILE] PROGRAM.asm|PROGRAM.vxm
+//             [--gradescope FILE] [--last-write WHERE] PROGRAM.asm|PROGRAM.vxm
 //     vexmrun --class FOLDER --cases FILE [--csv FILE] [--jobs N] [--json] [--max-steps N] [--update-all]
 //
 // A source (.asm) is assembled in memory; an object file (.vxm) is read with its symbol file beside it.
@@ -49,7 +49,7 @@ namespace grading = vexm::grading;
 constexpr std::string_view kUsage =
     "uso: vexmrun [--max-steps N] [--update-all] [--trace] [--dump] [--vars]\n"
     "             [--set ONDE=VALOR]... [--expect O_QUE=VALOR]... [--cases ARQUIVO] [--json]\n"
-    "             [--gradescope ARQUIVO] PROGRAMA\n"
+    "             [--gradescope ARQUIVO] [--last-write ONDE] PROGRAMA\n"
     "     vexmrun --class PASTA --cases ARQUIVO [--csv ARQUIVO] [--jobs N] [--json] [--max-steps N]\n"
     "  roda PROGRAMA.asm (montado na memoria) ou PROGRAMA.vxm (com PROGRAMA.sym ao lado) ate um HLT ou N\n"
     "  passos (padrao 100000)\n"
@@ -68,6 +68,7 @@ constexpr std::string_view kUsage =
     "  --class PASTA  corrige cada .asm da pasta e das subpastas; uma linha CSV por entrega\n"
     "  --csv ARQ      a tabela CSV vai para ARQ em vez da saida padrao\n"
     "  --jobs N       N entregas ao mesmo tempo (padrao: uma por nucleo)\n"
+    "  --last-write X no fim, o passo que escreveu X (variavel ou endereco) por ultimo, e o PC dele\n"
     "  numeros como no montador: 12, 0FFH, 101B, -1\n"
     "saida: 0 tudo certo (--class: turma corrigida), 3 limite de passos, 4 caso ou resultado errado,\n"
     "       5 erro de montagem, 1 programa, casos ou pasta ilegiveis, 2 linha de comando ou casos errados,\n"
@@ -83,6 +84,7 @@ struct Options {
     std::vector<std::string> sets, expects;
     std::string cases_file;
     bool have_cases = false;
+    std::string last_write;  // a variable or an address; empty when not asked
     std::string program;
     std::string class_folder, csv_file, gradescope_file;
     bool have_class = false, have_csv = false, have_gradescope = false;
@@ -209,6 +211,31 @@ void print_memory(const Simulator& machine, const Options& options) {
     }
 }
 
+// "ULTIMA ESCRITA EM hh: PASSO=n PC=hh", the step (1-based) that last wrote the cell and the address of its
+// instruction, or "... NENHUMA" when no step did. The run is made again with its history kept from just
+// after the sets, which are the starting state and no write of the program.
+std::string last_write_line(const Simulator& loaded, const grading::Case& c, const Options& options,
+                            int address) {
+    Simulator m = loaded;
+    for (const auto& s : c.sets)
+        m.state.memory[static_cast<std::size_t>(s.address)] = s.value;
+    if (!c.sets.empty()) m.atualiza_mem();
+    m.restart_history();
+    while (m.step_count() < options.max_steps && !m.halted) {
+        m.run_quiet(static_cast<long>(std::min<long long>(options.max_steps - m.step_count(), 1LL << 30)));
+    }
+    const auto cell = static_cast<std::uint8_t>(address);
+    std::string line = "ULTIMA ESCRITA EM ";
+    append_hex(line, cell);
+    line += ':';
+    const auto write = m.last_write(cell);
+    if (!write) return line + " NENHUMA";
+    m.go_to(write->before);
+    line += " PASSO=" + std::to_string(write->step) + " PC=";
+    append_hex(line, m.state.PC);
+    return line;
+}
+
 }  // namespace
 
 // The class: every source under a folder, one CSV row each, a summary on standard error.
@@ -309,6 +336,10 @@ int vexmrun_main(int argc, char** argv) {
                 options.sets.push_back(value_of("ONDE=VALOR"));
             } else if (arg == "--expect") {
                 options.expects.push_back(value_of("O_QUE=VALOR"));
+            } else if (arg == "--last-write") {
+                options.last_write = value_of("uma variavel ou um endereco");
+                if (options.last_write.empty() && bad.empty())
+                    bad = "--last-write precisa de uma variavel ou um endereco";
             } else if (arg == "--cases") {
                 options.cases_file = value_of("um arquivo");
                 options.have_cases = true;
@@ -365,6 +396,9 @@ int vexmrun_main(int argc, char** argv) {
         bad = "--trace nao combina com --cases, --json nem --gradescope";
     if (bad.empty() && (options.dump || options.vars) && (options.json || options.have_cases))
         bad = "--dump e --vars nao combinam com --cases nem --json";
+    if (bad.empty() && !options.last_write.empty() &&
+        (options.json || options.have_cases || options.trace || options.have_gradescope || options.have_class))
+        bad = "--last-write nao combina com --cases, --json, --trace, --gradescope nem --class";
     if (!bad.empty()) return report.error(2, "command_line", bad);
 
     // The command line's own sets and expectations, for the single run and for every case. They are the
@@ -381,6 +415,16 @@ int vexmrun_main(int argc, char** argv) {
         if (auto* error = std::get_if<std::string>(&e))
             return report.error(2, "command_line", "--expect: " + *error);
         common_case.expectations.push_back(std::get<grading::Expectation>(std::move(e)));
+    }
+
+    // Named as --set names a place: a variable of the program (bound once the program is loaded), else an
+    // address.
+    grading::Case last_write_place;
+    if (!options.last_write.empty()) {
+        auto s = grading::parse_setting(options.last_write + "=0");
+        if (auto* error = std::get_if<std::string>(&s))
+            return report.error(2, "command_line", "--last-write: " + *error);
+        last_write_place.sets.push_back(std::get<grading::Setting>(std::move(s)));
     }
 
     std::vector<grading::Case> cases;
@@ -470,11 +514,24 @@ int vexmrun_main(int argc, char** argv) {
         put_line(vexm::sim::registers_line(end.state) + " STEPS=" + std::to_string(last.steps) +
                  " HALTED=" + (end.halted ? "1" : "0"));
         print_memory(end, options);
+        // A name is a variable of the program: one it does not declare fails the run, as an expectation would.
+        bool place_unknown = false;
+        if (!options.last_write.empty()) {
+            grading::Case single = common_case;
+            const auto set_errors = grading::bind(single, program->sim);
+            const auto place_errors = grading::bind(last_write_place, program->sim);
+            place_unknown = !place_errors.empty();
+            if (place_unknown) put_line("FALHOU --last-write: " + place_errors.front());
+            // A set that cannot be made failed the run above already: there is no run to look back on.
+            if (set_errors.empty() && !place_unknown)
+                put_line(last_write_line(program->sim, single, options, last_write_place.sets.front().address));
+        }
         if (graded) {
             for (const auto& fault : grading::case_faults(last, options.max_steps))
                 put_line("FALHOU " + fault);
         }
         std::fflush(stdout);
+        if (place_unknown) return 4;
         if (graded) return last.pass ? 0 : 4;
         return last.halted ? 0 : 3;
     }

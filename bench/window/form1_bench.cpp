@@ -5,12 +5,14 @@
 //   step           one Step with its refresh                                  goal: under 16 ms
 //   run_speed_1    Run at speed position 1 with the program's paced pump      goal: 2000 steps/s or more
 //   run_max        Run MAX, 100000 steps of a store-heavy loop                goal: under 50 ms
+//   step_back      "Volta" after 100 million steps of history                 goal: at most 5 ms
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QListView>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -42,13 +44,15 @@ C:      DB #0
 .enddata
 )";
 
-// Counts the paints of a widget.
-class PaintCounter : public QObject {
+// The lists' own delegate, counting the lines it draws: a paint that comes before a list has laid out its
+// new rows draws none of them, and must not count as the lists shown.
+class LineCounter : public QStyledItemDelegate {
   public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
+    using QStyledItemDelegate::QStyledItemDelegate;
+    mutable int lines = 0;
+    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        ++lines;
+        QStyledItemDelegate::paint(p, o, i);
     }
 };
 
@@ -57,7 +61,7 @@ struct Window {
     vexm::common::NoEditor editor;
     vexm::common::ScriptedPrompts prompts;
     std::unique_ptr<Form1> form;
-    PaintCounter mem_paints, memhex_paints;
+    LineCounter mem_lines, memhex_lines;
 
     Window() {
         vexm::common::set_program_dir_override(dir.path().toStdString());
@@ -73,8 +77,8 @@ struct Window {
         form->set_end_program([] {});
         form->load_window();
         form->show();
-        list("mem_l")->viewport()->installEventFilter(&mem_paints);
-        list("memhex_l")->viewport()->installEventFilter(&memhex_paints);
+        list("mem_l")->setItemDelegate(&mem_lines);
+        list("memhex_l")->setItemDelegate(&memhex_lines);
         settle();
     }
     ~Window() {
@@ -88,11 +92,12 @@ struct Window {
         for (int i = 0; i < 20; ++i)
             QApplication::processEvents();
     }
-    // Handles events until the byte list (and, unless only it changed, the disassembly) has painted again.
+    // Handles events until the byte list (and, unless only it changed, the disassembly) has drawn lines
+    // again.
     void wait_for_paint(bool disassembly_too = true) {
-        const int mem = mem_paints.paints, memhex = memhex_paints.paints;
+        const int mem = mem_lines.lines, memhex = memhex_lines.lines;
         auto painted = [&] {
-            return memhex_paints.paints != memhex && (!disassembly_too || mem_paints.paints != mem);
+            return memhex_lines.lines != memhex && (!disassembly_too || mem_lines.lines != mem);
         };
         for (int i = 0; i < 1000 && !painted(); ++i)
             QApplication::processEvents();
@@ -154,6 +159,28 @@ void run_max(benchmark::State& state) {
     }
 }
 BENCHMARK(run_max)->Unit(benchmark::kMillisecond);
+
+void step_back(benchmark::State& state) {
+    Window w;
+    QPushButton* b_run2 = w.button("b_run2");
+    QPushButton* b_step = w.button("b_step");
+    QPushButton* b_volta = w.button("b_volta");
+    for (int i = 0; i < 1000; ++i)  // 100 million steps
+        b_run2->click();
+    w.wait_for_paint(false);
+    for (auto _ : state) {
+        b_volta->click();
+        w.wait_for_paint();
+        state.PauseTiming();
+        b_step->click();  // forward again to the same place
+        w.wait_for_paint();
+        state.ResumeTiming();
+    }
+    const vexm::sim::History& h = w.form->simulator().history();
+    state.counters["steps_replayed"] =
+        static_cast<double>(w.form->simulator().step_count() - 1 - h.marks.back().at.steps);
+}
+BENCHMARK(step_back)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

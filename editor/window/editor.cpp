@@ -1009,6 +1009,19 @@ void Editor::select_source_line(int line) {
     if (entry >= 0 && entry < l_asm_->count()) l_asm_->setCurrentRow(entry);
 }
 
+void Editor::mark_source_lines(const std::vector<int>& lines) {
+    // Lines are counted as in select_source_line. A colour only: the entries keep their text.
+    const QColor mark(240, 150, 150);
+    for (int entry = 0; entry < l_asm_->count(); ++entry) {
+        QListWidgetItem* item = l_asm_->item(entry);
+        if (item->data(Qt::BackgroundRole).isValid()) item->setData(Qt::BackgroundRole, QVariant());
+    }
+    for (const int line : lines) {
+        const int entry = editor::source_line_of_record(record_lines_, line + 1) - 1;
+        if (entry >= 0 && entry < l_asm_->count()) l_asm_->item(entry)->setBackground(mark);
+    }
+}
+
 void Editor::hide_source_list() {
     l_asm_->hide();
 }

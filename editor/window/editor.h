@@ -113,6 +113,7 @@ class Editor : public QMainWindow, public common::EditorLink {
 
     // --- EditorLink ---
     void select_source_line(int line) override;
+    void mark_source_lines(const std::vector<int>& lines) override;
     void hide_source_list() override;
     void check_listing_option(common::ListingOption option) override;
     bool run_directly() const override;

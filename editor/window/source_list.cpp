@@ -1,5 +1,7 @@
 #include "editor/window/source_list.h"
 
+#include "common/marked_lines.h"
+
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
@@ -46,6 +48,8 @@ class SourceList::LineDelegate : public QStyledItemDelegate {
         layout.endLayout();
         layout.draw(painter, QPointF(opt.rect.left() + text_left, opt.rect.top()));
         painter->restore();
+        // A breakpoint's colour stays in view on the selected line.
+        common::draw_selected_mark(painter, option, index);
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {

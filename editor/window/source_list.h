@@ -1,6 +1,7 @@
 // The Editor's source list `l_asm`: it lies over the text box while the Simulator follows a program, so it
 // shows each line as the text box does (same font, tab stops, line height and first-line position), and
-// the lines do not jump when one replaces the other.
+// the lines do not jump when one replaces the other. A marked line (a breakpoint) keeps its colour in
+// view when selected.
 #pragma once
 
 #include <QListWidget>

@@ -1,6 +1,7 @@
 #include "sim/window/form1.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -29,6 +30,7 @@
 #include "common/file_ops.h"
 #include "common/fonts.h"
 #include "common/guarded.h"
+#include "common/marked_lines.h"
 #include "common/menu_shortcuts.h"
 #include "common/paths.h"
 #include "common/platform.h"
@@ -54,6 +56,10 @@ constexpr int px(int twips) {
 void place(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(px(left), px(top), px(width), px(height));
 }
+
+// What the last command changed, and the lines that hold a breakpoint: colours only, no text changes.
+const QColor kChangedColour(255, 232, 128);
+const QColor kBreakpointColour(240, 150, 150);
 
 }  // namespace
 
@@ -106,6 +112,13 @@ Form1::Form1(common::EditorLink& editor, common::Prompts& prompts, Creation crea
     build_controls();
     build_menus();
     show_registers(sim_.state);  // "00" in every box from the start, as after a reset
+    // A changed box shows the colour inside; a flag also around its box, which shows it more plainly.
+    for (std::size_t i = 0; i < plain_palettes_.size(); ++i) {
+        QWidget* w = i < 6 ? static_cast<QWidget*>(reg_boxes_[i]) : flag_boxes_[i - 6];
+        plain_palettes_[i] = changed_palettes_[i] = w->palette();
+        changed_palettes_[i].setColor(QPalette::Base, kChangedColour);
+        if (i >= 6) changed_palettes_[i].setColor(w->backgroundRole(), kChangedColour);
+    }
     if (creation == Creation::First) read_settings();
 }
 
@@ -155,6 +168,7 @@ void Form1::build_controls() {
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
         list->setTextElideMode(Qt::ElideNone);
+        list->setItemDelegate(new common::MarkedLineDelegate(list));
         return list;
     };
     mem_l_ = make_list("mem_l", MemoryListModel::Which::Disassembly, mem_model_);
@@ -278,6 +292,8 @@ void Form1::build_controls() {
         {"b_hrun", "Hardware Run", 5640, 4800, 975, 435, &Form1::hardware_run},
         {"b_hreset", "Hardware Reset", 6720, 4800, 975, 435, &Form1::hardware_reset},
         {"b_run2", "Run MAX", 5520, 5460, 855, 255, &Form1::run_max},
+        // Beyond the designed window: in the free space left of "Step".
+        {"b_volta", "Volta", 120, 4800, 855, 435, &Form1::volta},
     };
     for (const ButtonPlace& b : buttons) {
         auto* button = new WrapButton(QLatin1String(b.caption), client);
@@ -299,6 +315,11 @@ void Form1::build_controls() {
     hscroll_->setPageStep(150);
     hscroll_->setValue(sim::Simulator::kMinRunSpeed);
     connect(hscroll_, &QScrollBar::valueChanged, this, [this](int p) { sim_.run_speed = p; });
+
+    // The step counter, in the free space right of "Run MAX".
+    l_passos_ = label(client, "l_passos", QString());
+    place(l_passos_, 6480, 5490, 2400, 210);
+    show_step_count(sim_.step_count());
 }
 
 void Form1::build_menus() {
@@ -349,6 +370,24 @@ void Form1::build_menus() {
     connect(m_atsoend_, &QAction::triggered, this, [this] { set_sta_update_all(false); });
     sta_update_all_changed(sim_.sta_update_all);
 
+    // Going back and breakpoints. Function keys: no specified shortcut of either window uses them and no
+    // control of this window takes them for itself.
+    QMenu* depurar = menuBar()->addMenu(QStringLiteral("&Depurar"));
+    depurar->setObjectName(QStringLiteral("m_depurar"));
+    action(depurar, "m_volta", QStringLiteral("&Volta um passo"), QKeySequence(Qt::Key_F7), &Form1::volta);
+    action(depurar, "m_voltaparada", QStringLiteral("Volta até o &ponto de parada"),
+           QKeySequence(Qt::SHIFT | Qt::Key_F7), &Form1::volta_parada);
+    action(depurar, "m_ponto", QStringLiteral("P&onto de parada"), QKeySequence(Qt::Key_F9), &Form1::ponto);
+    action(depurar, "m_removepontos", QStringLiteral("&Remove todos os pontos de parada"),
+           QKeySequence(Qt::SHIFT | Qt::Key_F9), &Form1::remove_pontos);
+    action(depurar, "m_ultimaescrita", QStringLiteral("Última &escrita"), QKeySequence(Qt::Key_F8),
+           &Form1::ultima_escrita);
+    // Also where the student looks at a line: a right click on either list selects it and offers them.
+    for (QListView* list : {mem_l_, memhex_l_}) {
+        list->setContextMenuPolicy(Qt::ActionsContextMenu);
+        list->addActions(depurar->actions());
+    }
+
     QMenu* ajuda = menuBar()->addMenu(QStringLiteral("A&juda"));
     ajuda->setObjectName(QStringLiteral("m_ajuda"));
     action(ajuda, "m_geral", QStringLiteral("&Geral"), QKeySequence(Qt::Key_F1), &Form1::show_help);
@@ -380,6 +419,7 @@ void Form1::load_window() {
         sim_.stop_requested = false;
         sim_.quiet_run = false;
         sim_.state.memory = {};
+        sim_.restart_history();  // from the cleared machine, when no program comes
 
         auto& values = common::program_values();
         if (values.editor_load_request == 1) {
@@ -464,7 +504,10 @@ void Form1::open_recent(int k) {
 
 void Form1::load(std::optional<std::string> chosen) {
     const std::string attempted = chosen ? *chosen : sim_.object_file_name;
-    switch (sim_.open(std::move(chosen))) {
+    const auto status = sim_.open(std::move(chosen));
+    show_changes(sim_.state);  // a fresh start: nothing shown as changed
+    show_breakpoints();        // a load clears them
+    switch (status) {
         case sim::LoadStatus::Loaded:
             recent_.inserecache(sim_.object_file_name);
             show_recent_files();
@@ -491,7 +534,33 @@ void Form1::show_recent_files() {
 
 // --- Run control ---
 
+// A command whose changes to registers, flags and memory are shown afterwards, until the next command.
+class Form1::Command {
+  public:
+    explicit Command(Form1& f) : f_(f), before_(f.sim_.state), boxes_shown_(f.boxes_shown_) {}
+    ~Command() {
+        common::guarded([&] {
+            if (f_.boxes_shown_ == boxes_shown_) {
+                // The boxes still show the registers and flags of before (Run MAX at its step limit):
+                // only memory is shown as changed.
+                const sim::Memory memory = before_.memory;
+                before_ = f_.sim_.state;
+                before_.memory = memory;
+            }
+            f_.show_changes(before_);
+        });
+    }
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+
+  private:
+    Form1& f_;
+    sim::MachineState before_;
+    int boxes_shown_;
+};
+
 void Form1::step() {
+    const Command command(*this);
     sim_.step();
 }
 
@@ -520,6 +589,7 @@ void Form1::unload_later() {
 
 void Form1::run() {
     const Busy busy(*this);
+    const Command command(*this);
     ++runs_;
     struct Done {
         int& runs;
@@ -529,6 +599,7 @@ void Form1::run() {
 }
 
 void Form1::run_max() {
+    const Command command(*this);
     sim_.run_max();
     flush_quiet_stores();
 }
@@ -538,11 +609,97 @@ void Form1::stop() {
 }
 
 void Form1::reset() {
-    if (sim_.reload() == sim::LoadStatus::Unreadable) report_unreadable(sim_.object_file_name);
+    const auto status = sim_.reload();
+    show_changes(sim_.state);  // a fresh start: nothing shown as changed
+    if (status == sim::LoadStatus::Unreadable) report_unreadable(sim_.object_file_name);
+}
+
+// --- Going back and breakpoints ---
+
+void Form1::volta() {
+    const Command command(*this);
+    sim_.step_back();
+}
+
+void Form1::volta_parada() {
+    const Command command(*this);
+    sim_.back_to_breakpoint();
+}
+
+int Form1::selected_line() const {
+    return mem_l_->currentIndex().isValid() ? mem_l_->currentIndex().row() : memhex_l_->currentIndex().row();
+}
+
+void Form1::ponto() {
+    const int address = sim_.view().line_address(selected_line());
+    if (address < 0) return;
+    sim_.toggle_breakpoint(static_cast<std::uint8_t>(address));
+    show_breakpoints();
+}
+
+void Form1::remove_pontos() {
+    sim_.clear_breakpoints();
+    show_breakpoints();
+}
+
+void Form1::ultima_escrita() {
+    // The first byte of the selected line (both lists select the same line).
+    const int address = sim_.view().line_address(selected_line());
+    if (address < 0) return;
+    const auto write = sim_.last_write(static_cast<std::uint8_t>(address));
+    if (!write) {
+        prompts_.message_box(this, no_write_message(), QStringLiteral("Simulador"));
+        return;
+    }
+    const Command command(*this);
+    sim_.go_to(write->before);
+}
+
+void Form1::show_breakpoints(bool in_editor) {
+    std::vector<int> lines;
+    for (int i = 0; sim_.any_breakpoint() && i < sim_.view().line_count(); ++i) {
+        if (sim_.breakpoint(static_cast<std::uint8_t>(sim_.view().line_address(i)))) lines.push_back(i);
+    }
+    mem_model_->set_marked_lines(std::move(lines), kBreakpointColour);
+    if (!in_editor) return;
+    std::vector<int> source_lines;
+    for (int a = 0; a < sim::kMemorySize; ++a) {
+        const int line = sim_.line_map[static_cast<std::size_t>(a)];
+        if (sim_.breakpoint(static_cast<std::uint8_t>(a)) && line > 0) source_lines.push_back(line - 1);
+    }
+    editor_.mark_source_lines(source_lines);
+}
+
+void Form1::show_changes(const sim::MachineState& before) {
+    const sim::MachineState& now = sim_.state;
+    const bool changed[] = {before.AC != now.AC,   before.PC != now.PC,   before.RS != now.RS,
+                            before.MAR != now.MAR, before.MDR != now.MDR, before.IR != now.IR,
+                            before.C != now.C,     before.N != now.N,     before.Z != now.Z,
+                            before.V != now.V};
+    unsigned bits = 0;
+    for (unsigned i = 0; i < std::size(changed); ++i)
+        bits |= changed[i] ? 1u << i : 0u;
+    // Palettes only where the mark changes.
+    for (unsigned i = 0; i < std::size(changed); ++i) {
+        if (((bits ^ highlighted_) >> i & 1u) == 0) continue;
+        QWidget* w = i < 6 ? static_cast<QWidget*>(reg_boxes_[i]) : flag_boxes_[i - 6];
+        const bool on = (bits >> i & 1u) != 0;
+        w->setPalette(on ? changed_palettes_[i] : plain_palettes_[i]);
+        if (i >= 6) w->setAutoFillBackground(on);
+    }
+    highlighted_ = bits;
+
+    std::vector<int> lines;
+    for (int a = 0; a < sim::kMemorySize; ++a) {
+        const auto at = static_cast<std::size_t>(a);
+        if (before.memory[at] != now.memory[at])
+            lines.push_back(sim_.view().line_of(static_cast<std::uint8_t>(a)));
+    }
+    memhex_model_->set_marked_lines(std::move(lines), kChangedColour);
 }
 
 void Form1::set_sta_update_all(bool all) {
-    sim_.sta_update_all = all;
+    sim_.set_sta_update_all(all);
     sta_update_all_changed(all);
 }
 
@@ -555,6 +712,7 @@ void Form1::edit_memory() {
                                             QStringLiteral("Dado"), QStringLiteral("0"));
     const QByteArray a = address.toLatin1();
     const QByteArray d = data.toLatin1();
+    const Command command(*this);
     sim_.edit_memory(std::string_view(a.constData(), a.size()), std::string_view(d.constData(), d.size()));
 }
 
@@ -574,6 +732,7 @@ void Form1::set_box(QLineEdit* box, const char* text) {
 }
 
 void Form1::show_registers(const sim::MachineState& m) {
+    ++boxes_shown_;
     writing_boxes_ = true;
     const std::pair<QLineEdit*, std::uint8_t> order[] = {
         {reg_boxes_[0], m.AC},  {reg_boxes_[1], m.PC},  {reg_boxes_[2], m.RS},
@@ -605,6 +764,7 @@ void Form1::atualiza_mem(const sim::MemoryView&) {
     memhex_l_->selectionModel()->clear();
     mem_model_->rebuilt();
     memhex_model_->rebuilt();
+    show_breakpoints(false);  // the lines may have moved: the marks follow their addresses
 }
 
 void Form1::atualiza_end(const sim::MemoryView&, int line) {
@@ -664,6 +824,10 @@ void Form1::show_variables(const sim::VariableList& vars, const sim::Memory& mem
 void Form1::sta_update_all_changed(bool all) {
     m_attudo_->setChecked(all);
     m_atsoend_->setChecked(!all);
+}
+
+void Form1::show_step_count(long long steps) {
+    l_passos_->setText(QStringLiteral("Passos: %1").arg(steps));
 }
 
 }  // namespace vexm::simwin

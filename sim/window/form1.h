@@ -1,6 +1,7 @@
 // The Simulator window `Form1`: the memory lists, registers, flags, variables grid, run buttons and the
-// menus "&Arquivo", "&STA" and "A&juda". The machine core does the work; this window wires its controls to
-// the core's commands and shows what the core reports through `sim::Display`.
+// menus "&Arquivo", "&STA", "&Depurar" (going back, breakpoints) and "A&juda". The machine core does the
+// work; this window wires its controls to the core's commands and shows what the core reports through
+// `sim::Display`.
 //
 // How to use:
 //     vexm::simwin::Form1 w(editor_link, prompts);   // creation: reads vexmsim.ini
@@ -11,6 +12,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPalette>
 #include <QPointer>
 #include <array>
 #include <functional>
@@ -24,6 +26,7 @@
 
 class QAction;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
@@ -75,6 +78,15 @@ class Form1 : public QMainWindow, private sim::Display {
     void set_sta_update_all(bool all);
     void hardware_run();
     void hardware_reset();
+    // "&Depurar"
+    void volta();
+    void volta_parada();
+    void ponto();
+    void remove_pontos();
+    void ultima_escrita();
+    static QString no_write_message() {
+        return QStringLiteral("Nenhuma escrita neste endereço desde o início.");
+    }
     // Deletes the window once no command of it that lets events through is still running (at once when
     // none is): for replacing an unloaded window by a fresh one.
     void unload_later();
@@ -103,6 +115,7 @@ class Form1 : public QMainWindow, private sim::Display {
     void select_source_line(int line) override;
     void show_variables(const sim::VariableList& vars, const sim::Memory& memory) override;
     void sta_update_all_changed(bool all) override;
+    void show_step_count(long long steps) override;
 
     void build_controls();
     void build_menus();
@@ -115,6 +128,12 @@ class Form1 : public QMainWindow, private sim::Display {
     void flush_quiet_stores();
     void report_unreadable(const std::string& path);
     void read_hard_mem(const std::string& path);
+    class Command;
+    void begin_command();
+    void end_command();
+    void show_changes(const sim::MachineState& before);
+    void show_breakpoints(bool in_editor = true);
+    int selected_line() const;
 
     common::EditorLink& editor_;
     common::Prompts& prompts_;
@@ -141,12 +160,16 @@ class Form1 : public QMainWindow, private sim::Display {
     QScrollBar* hscroll_ = nullptr;
     QAction* m_attudo_ = nullptr;
     QAction* m_atsoend_ = nullptr;
+    QLabel* l_passos_ = nullptr;
     std::array<QAction*, common::RecentFiles::kCount> m_cache_{};
     QPointer<Form2> form2_;
 
     bool writing_boxes_ = false;              // the window itself is writing the register boxes
     int runs_ = 0;                            // Runs in progress (a Run can start another from its delay)
     int quiet_first_ = -1, quiet_last_ = -1;  // byte-list lines stored to during Run MAX
+    int boxes_shown_ = 0;                     // times the register and flag boxes were written
+    unsigned highlighted_ = 0;  // register (bits 0-5) and flag (bits 6-9) boxes shown as changed
+    std::array<QPalette, 10> plain_palettes_, changed_palettes_;  // made once: a Step flips several
 };
 
 }  // namespace vexm::simwin

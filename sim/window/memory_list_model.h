@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QColor>
+#include <vector>
 
 #include "sim/memory_view.h"
 
@@ -23,11 +25,16 @@ class MemoryListModel : public QAbstractListModel {
     void rebuilt();
     // Lines first..last were rewritten.
     void lines_changed(int first, int last);
+    // These lines take `colour` as their background (no other line has one); the text stays as it is.
+    void set_marked_lines(std::vector<int> lines, const QColor& colour);
+    bool is_marked(int line) const;
 
   private:
     const sim::MemoryView& view_;
     Which which_;
     int rows_ = 0;
+    std::vector<bool> marked_;  // by line
+    QColor mark_colour_;
 };
 
 }  // namespace vexm::simwin

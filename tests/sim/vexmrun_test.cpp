@@ -106,6 +106,41 @@ TEST_F(Vexmrun, SourceWithAByteOrderMarkRuns) {
     EXPECT_EQ(o.out[0].substr(0, 11), "AC=0A PC=04");
 }
 
+TEST_F(Vexmrun, LastWriteNamesTheStepAndTheInstructionThatStoredLast) {
+    const std::string path = halting();
+    const std::string end = "AC=0A PC=06 RS=00 MAR=06 MDR=F0 IR=F0 C=0 N=0 Z=0 V=0 STEPS=4 HALTED=1";
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"--last-write", "X", path}, "ULTIMA ESCRITA EM 07: PASSO=3 PC=04"},
+        {{"--last-write", "7", "--set", "X=1", path}, "ULTIMA ESCRITA EM 07: PASSO=3 PC=04"},
+        {{"--last-write", "30H", path}, "ULTIMA ESCRITA EM 30: NENHUMA"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = run(c.args);
+        EXPECT_EQ(o.status, 0) << c.line;
+        ASSERT_EQ(o.out.size(), 2u) << c.line;
+        if (c.args.size() == 3) {
+            EXPECT_EQ(o.out[0], end);
+        }
+        EXPECT_EQ(o.out[1], c.line);
+    }
+    // A name is always a variable of the program: one it does not declare fails the run.
+    const Outcome unknown = run({"--last-write", "NADA", path});
+    EXPECT_EQ(unknown.status, 4);
+    EXPECT_NE(unknown.out.back().find("NADA"), std::string::npos);
+    // Only the single run looks back: a results file or a class would drop the option silently.
+    for (const auto& with : std::vector<std::vector<std::string>>{
+             {"--gradescope", dir.file("r.json"), "--expect", "X=10", path},
+             {"--class", dir.file(""), "--expect", "X=10"}}) {
+        std::vector<std::string> args = {"--last-write", "X"};
+        args.insert(args.end(), with.begin(), with.end());
+        EXPECT_EQ(run(args).status, 2) << with[0];
+    }
+}
+
 TEST_F(Vexmrun, UnreadableProgramExitsOne) {
     for (const std::string& path : {dir.file("missing.vxm"), dir.file("")}) {
         const Outcome o = run({path});
@@ -125,6 +160,8 @@ TEST_F(Vexmrun, BadCommandLinesExitTwoWithUsage) {
         {"--max-steps", "-1", path},
         {"--max-steps", "12x", path},
         {path, path},
+        {"--last-write"},
+        {"--last-write", "X", "--trace", path},
     };
     for (const auto& args : cases) {
         const Outcome o = run(args);

@@ -985,6 +985,25 @@ class EditorTest : public QObject {
         QVERIFY(tprog()->geometry().bottom() < editor_->centralWidget()->height());
     }
 
+    void breakpoint_marks_colour_l_asm_entries_and_keep_their_text() {
+        write_bytes(path("tres.asm"), "LDA A\r\nADD B\r\nHLT");
+        open(path("tres.asm"));
+        auto marked = [&] {
+            QList<int> out;
+            for (int i = 0; i < l_asm()->count(); ++i) {
+                if (l_asm()->item(i)->data(Qt::BackgroundRole).isValid()) out << i;
+            }
+            return out;
+        };
+        editor_->mark_source_lines({0, 2, 9});  // 9: no such entry, skipped
+        QCOMPARE(marked(), QList<int>({0, 2}));
+        QCOMPARE(items(l_asm()), QStringList({"LDA A", "ADD B", "HLT"}));
+        editor_->mark_source_lines({1});
+        QCOMPARE(marked(), QList<int>({1}));
+        editor_->mark_source_lines({});
+        QCOMPARE(marked(), QList<int>());
+    }
+
     void imprimir_without_a_printer_returns_at_once() {
         trigger("m_imprimir");
         QCOMPARE(editor_->source_text(), QStringLiteral(".code\n\n.endcode\n\n\n\n.data\n\n.enddata"));

@@ -40,8 +40,10 @@ namespace {
 class RecordingEditor : public vexm::common::NoEditor {
   public:
     std::vector<int> selected;
+    std::vector<int> marked;
     int hides = 0, shows = 0;
     void select_source_line(int line) override { selected.push_back(line); }
+    void mark_source_lines(const std::vector<int>& lines) override { marked = lines; }
     void hide_source_list() override { ++hides; }
     void show_editor() override { ++shows; }
 };
@@ -176,6 +178,11 @@ class Form1Test : public QObject {
                                 << "Run Speed:" << QRect(164, 352, 65, 13);
         QTest::newRow("HScroll1") << "HScroll1"
                                   << "" << QRect(64, 368, 257, 17);
+        // Beyond the designed window, in its free space.
+        QTest::newRow("b_volta") << "b_volta"
+                                 << "Volta" << QRect(8, 320, 57, 29);
+        QTest::newRow("l_passos") << "l_passos"
+                                  << "Passos: 0" << QRect(432, 366, 160, 14);
     }
     void controls_have_their_names_captions_and_places() {
         QFETCH(QString, name);
@@ -218,11 +225,17 @@ class Form1Test : public QObject {
             }
             menus << top->text() + "[" + items.join("|") + "]";
         }
-        QCOMPARE(menus,
-                 QStringList({"&Arquivo[m_editor=&Editor\tF4|-|m_abrir=&Abrir cod. objeto\tCtrl+A|-|"
-                              "m_cache1=1.|m_cache2=2.|m_cache3=3.|m_cache4=4.|-|m_sair=&Sair\tCtrl+S]",
-                              "&STA[m_attudo=&Atualiza Tudo|m_atsoend=&Só o endereço]",
-                              "A&juda[m_geral=&Geral\tF1]"}));
+        QCOMPARE(
+            menus,
+            QStringList(
+                {"&Arquivo[m_editor=&Editor\tF4|-|m_abrir=&Abrir cod. objeto\tCtrl+A|-|"
+                 "m_cache1=1.|m_cache2=2.|m_cache3=3.|m_cache4=4.|-|m_sair=&Sair\tCtrl+S]",
+                 "&STA[m_attudo=&Atualiza Tudo|m_atsoend=&Só o endereço]",
+                 "&Depurar[m_volta=&Volta um passo\tF7|"
+                 "m_voltaparada=Volta até o &ponto de parada\tShift+F7|"
+                 "m_ponto=P&onto de parada\tF9|m_removepontos=&Remove todos os pontos de parada\tShift+F9|"
+                 "m_ultimaescrita=Última &escrita\tF8]",
+                 "A&juda[m_geral=&Geral\tF1]"}));
         QVERIFY(get<QAction>("m_atsoend")->isChecked());
         QVERIFY(!get<QAction>("m_attudo")->isChecked());
 
@@ -592,6 +605,217 @@ class Form1Test : public QObject {
         form_->edit_memory();
         QCOMPARE(mem_l()->currentIndex().row(), 1);
         QCOMPARE(memhex_l()->currentIndex().row(), 1);
+    }
+
+    // --- Going back and breakpoints ---
+
+    // What a Step shows: the register boxes, the flags, the selected lines of both lists and of l_asm,
+    // the variables and the counter.
+    QStringList shown() {
+        QStringList out;
+        for (const char* r : {"ac_t", "pc_t", "rs_t", "mar_t", "mdr_t", "ir_t"})
+            out << box(r);
+        for (const char* f : {"c_t", "n_t", "z_t", "v_t"})
+            out << (get<QCheckBox>(f)->isChecked() ? "1" : "0");
+        out << QString::number(mem_l()->currentIndex().row())
+            << QString::number(memhex_l()->currentIndex().row());
+        out << (editor_.selected.empty() ? QString("-") : QString::number(editor_.selected.back()));
+        auto* grid = get<QTableWidget>("g_vars");
+        for (int row = 1; row <= grid->rowCount(); ++row)
+            out << cell(grid, row, 1);
+        out << rows(memhex_l()).join("|");
+        out << get<QLabel>("l_passos")->text();
+        return out;
+    }
+    long long steps() { return form_->simulator().step_count(); }
+    bool marked(QListView* list, int row) {
+        return list->model()->index(row, 0).data(Qt::BackgroundRole).isValid();
+    }
+    void select_row(QListView* list, int row) { list->setCurrentIndex(list->model()->index(row, 0)); }
+
+    void volta_shows_the_state_before_the_last_step_as_the_step_showed_it() {
+        assemble("muitos", kMultiplica);
+        open(path("muitos.vxm"));
+        QApplication::setActiveWindow(form_.get());
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        std::vector<QStringList> seen{shown()};
+        for (int i = 0; i < 12; ++i) {
+            click("b_step");
+            seen.push_back(shown());
+        }
+        QCOMPARE(seen.back().last(), QString("Passos: 12"));
+        // Back by the button, the menu and its shortcut alike.
+        for (int i = 11; i >= 0; --i) {
+            if (i % 3 == 0) click("b_volta");
+            if (i % 3 == 1) trigger("m_volta");
+            if (i % 3 == 2) QTest::keyClick(form_.get(), Qt::Key_F7);
+            QCOMPARE(shown(), seen[static_cast<std::size_t>(i)]);
+        }
+        click("b_volta");  // nothing before the load
+        QCOMPARE(shown(), seen[0]);
+        // Stepping on from there goes the same way again.
+        click("b_step");
+        QCOMPARE(shown(), seen[1]);
+    }
+
+    void breakpoints_stop_run_and_run_max_and_are_marked_in_both_lists() {
+        assemble("muitos", kMultiplica);
+        open(path("muitos.vxm"));
+        const int sta_cont = line_of_address("0E");  // LACO's STA CONT, source line 9
+        select_row(mem_l(), sta_cont);
+        trigger("m_ponto");
+        QVERIFY(marked(mem_l(), sta_cont));
+        QVERIFY(!marked(mem_l(), sta_cont - 1));
+        QCOMPARE(rows(mem_l())[sta_cont], QString("0E  STA 1CH"));  // the text stays
+        QCOMPARE(editor_.marked, std::vector<int>({8}));
+
+        click("b_run");
+        QCOMPARE(box("pc_t"), QString("0E"));
+        QCOMPARE(mem_l()->currentIndex().row(), sta_cont);
+        QCOMPARE(get<QLabel>("l_passos")->text(), QString("Passos: 7"));
+        click("b_run");  // from the breakpoint it moves on, once round the loop
+        QCOMPARE(box("pc_t"), QString("0E"));
+        QCOMPARE(steps(), 15);
+        click("b_run2");
+        QCOMPARE(box("pc_t"), QString("0E"));
+        QCOMPARE(mem_l()->currentIndex().row(), sta_cont);
+        QCOMPARE(editor_.selected.back(), 8);
+        QCOMPARE(get<QLabel>("l_passos")->text(), QString("Passos: 23"));
+
+        // Volta até o ponto de parada: the pass before, then the one before that.
+        trigger("m_voltaparada");
+        QCOMPARE(steps(), 15);
+        QCOMPARE(box("pc_t"), QString("0E"));
+        trigger("m_voltaparada");
+        QCOMPARE(steps(), 7);
+        trigger("m_voltaparada");  // no earlier one: the start
+        QCOMPARE(steps(), 0);
+        QCOMPARE(box("pc_t"), QString("00"));
+
+        click("b_reset");  // breakpoints stay
+        QVERIFY(marked(mem_l(), sta_cont));
+        trigger("m_removepontos");
+        QVERIFY(!marked(mem_l(), sta_cont));
+        QVERIFY(editor_.marked.empty());
+        select_row(mem_l(), sta_cont);
+        trigger("m_ponto");
+        open(path("muitos.vxm"));  // a load clears them
+        QVERIFY(!marked(mem_l(), sta_cont));
+        QVERIFY(editor_.marked.empty());
+        click("b_run");
+        QCOMPARE(box("pc_t"), QString("18"));  // to the HLT
+    }
+
+    void ultima_escrita_goes_to_just_before_the_write_or_says_there_was_none() {
+        assemble("muitos", kMultiplica);
+        open(path("muitos.vxm"));
+        click("b_run");  // to the HLT: P = 42 was stored last by STA P at 14h
+        const int p_line = line_of_address("1B");
+        select_row(memhex_l(), p_line);
+        QCOMPARE(mem_l()->currentIndex().row(), p_line);
+        trigger("m_ultimaescrita");
+        QCOMPARE(box("pc_t"), QString("14"));
+        QCOMPARE(mem_l()->currentIndex().row(), line_of_address("14"));
+        auto* grid = get<QTableWidget>("g_vars");
+        int p_row = 1;
+        while (p_row < grid->rowCount() && cell(grid, p_row, 0) != "P")
+            ++p_row;
+        QCOMPARE(cell(grid, p_row, 0), QString("P"));
+        QCOMPARE(cell(grid, p_row, 1), QString("24"));  // 36, before the last addition lands
+        click("b_step");
+        QCOMPARE(cell(grid, p_row, 1), QString("2A"));
+
+        // A memory edit is a write too; an address nothing wrote says so and nothing moves.
+        prompts_.next_answer(QString("1B"));
+        prompts_.next_answer(QString("07"));
+        form_->edit_memory();
+        click("b_step");
+        select_row(memhex_l(), line_of_address("1B"));
+        trigger("m_ultimaescrita");
+        QCOMPARE(cell(grid, p_row, 1), QString("2A"));  // just before the edit
+        select_row(memhex_l(), line_of_address("30"));
+        const QStringList before = shown();
+        prompts_.asked.clear();
+        trigger("m_ultimaescrita");
+        QCOMPARE(prompts_.asked.size(), size_t(1));
+        QCOMPARE(prompts_.asked[0].kind, ScriptedPrompts::Kind::MessageBox);
+        QCOMPARE(prompts_.asked[0].text, Form1::no_write_message());
+        QCOMPARE(prompts_.asked[0].title, QString("Simulador"));
+        QCOMPARE(shown(), before);
+    }
+
+    void the_last_command_s_changes_are_highlighted_until_the_next() {
+        assemble("soma", kSoma);
+        open(path("soma.vxm"));
+        // A box shows a change by its background only.
+        auto lit = [&](const char* name) {
+            auto* w = get<QWidget>(name);
+            return w->palette().color(QPalette::Base) != QApplication::palette(w).color(QPalette::Base);
+        };
+        const int c_line = line_of_address("09");  // C
+        click("b_step");
+        click("b_step");  // ADD B: AC, PC, MAR, MDR and IR change; C, N, Z, V do not
+        QVERIFY(lit("ac_t") && lit("pc_t") && lit("ir_t") && !lit("rs_t") && !lit("c_t") && !lit("z_t"));
+        const QString ac = box("ac_t");
+        click("b_step");  // STA C: the byte of C, and AC unchanged
+        QVERIFY(marked(memhex_l(), c_line));
+        QVERIFY(!lit("ac_t"));
+        QCOMPARE(box("ac_t"), ac);  // no text changes
+        QCOMPARE(rows(memhex_l())[c_line], QString("*2A"));
+        click("b_step");  // HLT: the store is no longer this command's
+        QVERIFY(!marked(memhex_l(), c_line));
+        click("b_volta");  // and back over the store brings it back, shown as what it restored
+        click("b_volta");
+        QVERIFY(marked(memhex_l(), c_line));
+        QVERIFY(lit("pc_t"));
+        QCOMPARE(rows(memhex_l())[c_line], QString(" 00 "));
+
+        // Run MAX to its step limit leaves the boxes as they were: only memory is shown as changed.
+        raw_program("laco", {0x44, 0x20, 0x50, 0x01, 0x24, 0x20, 0x84, 0x00});  // forever, storing into 20h
+        open(path("laco.vxm"));
+        click("b_run2");
+        QCOMPARE(box("pc_t"), QString("00"));
+        QVERIFY(!lit("pc_t") && !lit("ac_t"));
+        QVERIFY(marked(memhex_l(), line_of_address("20")));
+    }
+
+    void depurar_shortcuts_work_wherever_the_focus_is() {
+        assemble("muitos", kMultiplica);
+        open(path("muitos.vxm"));
+        QApplication::setActiveWindow(form_.get());
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        for (const char* name : {"ac_t", "pc_t", "rs_t", "mar_t", "mdr_t", "ir_t", "c_t", "n_t", "z_t", "v_t",
+                                 "mem_l", "memhex_l", "g_vars", "b_step", "b_volta", "b_run2", "HScroll1"}) {
+            auto* w = get<QWidget>(name);
+            w->setFocus();
+            QVERIFY2(w->hasFocus(), name);
+            click("b_step");
+            click("b_step");
+            QTest::keyClick(w, Qt::Key_F7);
+            QCOMPARE(steps(), 1);
+            QTest::keyClick(w, Qt::Key_F9);  // on the selected line: PC's
+            QVERIFY2(marked(mem_l(), mem_l()->currentIndex().row()), name);
+            QTest::keyClick(w, Qt::Key_F9, Qt::ShiftModifier);
+            QVERIFY2(!marked(mem_l(), mem_l()->currentIndex().row()), name);
+            QTest::keyClick(w, Qt::Key_F7, Qt::ShiftModifier);
+            QCOMPARE(steps(), 0);
+            prompts_.asked.clear();
+            select_row(mem_l(), line_of_address("30"));
+            w->setFocus();
+            QTest::keyClick(w, Qt::Key_F8);
+            QCOMPARE(prompts_.asked.size(), size_t(1));
+        }
+    }
+
+    void both_lists_offer_the_commands_on_a_right_click() {
+        for (QListView* list : {mem_l(), memhex_l()}) {
+            QCOMPARE(list->contextMenuPolicy(), Qt::ActionsContextMenu);
+            QStringList names;
+            for (QAction* a : list->actions())
+                names << a->objectName();
+            QCOMPARE(names, QStringList({"m_volta", "m_voltaparada", "m_ponto", "m_removepontos",
+                                         "m_ultimaescrita"}));
+        }
     }
 
     void register_boxes_show_zero_before_any_program() {
