@@ -114,7 +114,7 @@ bool file_exists(const std::string& path) {
 
 std::uintmax_t file_size(const std::string& path) {
     std::error_code ec;
-    const fs::path p(path);
+    const fs::path p = native_path(path);
     if (!fs::is_regular_file(p, ec) || ec) return 0;
     const std::uintmax_t size = fs::file_size(p, ec);
     return ec ? 0 : size;

@@ -48,7 +48,11 @@ std::optional<ClassFolder> find_submissions(const fs::path& folder) {
             ++found.other_files;
             continue;
         }
-        found.submissions.push_back({it->path(), display_name(it->path().lexically_relative(folder))});
+        // A link is not followed: it could bring any file of the machine into the results (a zip unpacks
+        // them as they were packed). It gets a row, "ilegivel", like any file that cannot be read.
+        const bool link = it->is_symlink(type_ec);
+        found.submissions.push_back(
+            {it->path(), display_name(it->path().lexically_relative(folder)), link});
     }
     if (ec) return std::nullopt;
     std::sort(found.submissions.begin(), found.submissions.end(),
@@ -74,8 +78,11 @@ std::vector<Submission> grade_class(const std::vector<ClassEntry>& submissions,
         for (std::size_t k = next++; k < submissions.size(); k = next++) {
             Submission s;
             try {
-                s = grade(load_program(submissions[k].path, submissions[k].name), cases, max_steps,
-                          update_all);
+                s = grade(submissions[k].link
+                              ? std::variant<LoadedProgram, LoadFailure>(LoadFailure{
+                                    LoadProblem::Unreadable, "ligacao simbolica, nao seguida", 0, {}})
+                              : load_program(submissions[k].path, submissions[k].name),
+                          cases, max_steps, update_all);
             } catch (const std::exception& e) {
                 s = Submission{};
                 s.verdict = Verdict::Internal;

@@ -20,6 +20,7 @@ namespace vexm::grading {
 struct ClassEntry {
     std::filesystem::path path;  // as the file system spells it
     std::string name;            // the path under the folder, "/" between parts, UTF-8
+    bool link = false;           // a symbolic link: never followed, graded as unreadable
 };
 
 struct ClassFolder {

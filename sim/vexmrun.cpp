@@ -438,6 +438,9 @@ int vexmrun_main(int argc, char** argv) {
                 options.cases_file + ", linha " + std::to_string(error->line) + ": " + error->message,
                 error->line);
         }
+        // A file with no case at all would pass every submission: that is the teacher's file at fault.
+        if (std::get<std::vector<grading::Case>>(parsed).empty())
+            return report.error(2, "cases", options.cases_file + ": nenhum caso");
         for (grading::Case& c : std::get<std::vector<grading::Case>>(parsed)) {
             c.sets.insert(c.sets.begin(), common_case.sets.begin(), common_case.sets.end());
             c.expectations.insert(c.expectations.begin(), common_case.expectations.begin(),
@@ -611,7 +614,14 @@ int main(int argc, char** argv) {
         for (std::string& a : args)
             pointers.push_back(a.data());
         pointers.push_back(nullptr);
-        return vexmrun_main(static_cast<int>(args.size()), pointers.data());
+        const int status = vexmrun_main(static_cast<int>(args.size()), pointers.data());
+        // Results that never reached their reader (a full disk, a closed pipe) are no results: a grading
+        // script must not take the silence for a pass.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fputs("vexmrun: nao foi possivel escrever na saida padrao\n", stderr);
+            return 1;
+        }
+        return status;
     } catch (const std::exception& e) {
         // Never an abort: its status would read as a verdict (on Windows, 3 is "step limit").
         Reporter report;

@@ -370,8 +370,8 @@ void Form1::build_menus() {
     connect(m_atsoend_, &QAction::triggered, this, [this] { set_sta_update_all(false); });
     sta_update_all_changed(sim_.sta_update_all);
 
-    // Going back and breakpoints. Function keys: no specified shortcut of either window uses them and no
-    // control of this window takes them for itself.
+    // Going back and breakpoints. Function keys: no shortcut of either window uses them and no control of
+    // this window takes them for itself.
     QMenu* depurar = menuBar()->addMenu(QStringLiteral("&Depurar"));
     depurar->setObjectName(QStringLiteral("m_depurar"));
     action(depurar, "m_volta", QStringLiteral("&Volta um passo"), QKeySequence(Qt::Key_F7), &Form1::volta);

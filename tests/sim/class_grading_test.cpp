@@ -2,6 +2,7 @@
 // row in the CSV and in the JSON read back (the class's and each submission's own), and the autograder's
 // results file. The same table runs on Windows (under Wine), names with accents included.
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +13,7 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/wait.h>
 #endif
 
 #include "process_util.h"
@@ -258,16 +260,33 @@ TEST_F(ClassGrading, CsvFileJobsAndTeachersMistakes) {
 
 #ifndef _WIN32
     // What cannot be read still has its row: a FIFO (which must not hang the grader) and a dangling link.
+    // A link is never followed, also to a file that exists: it would bring any file of the machine into the
+    // results (here a correct program outside the folder, which would pass).
     fs::create_directories(dir.file("outra"));
     ASSERT_EQ(::mkfifo(dir.file("outra/fila.asm").c_str(), 0600), 0);
     fs::create_symlink(dir.file("sumiu.asm"), dir.file("outra/link.asm"));
-    const auto unreadable = run({"--class", "outra", "--cases", cases});
+    const std::string secret = dir.write("segredo.asm", "SEGREDO DO PROFESSOR\n");
+    fs::create_symlink(fs::absolute(secret), dir.file("outra/outro.asm"));
+    const auto unreadable = run({"--class", "outra", "--cases", cases, "--json"});
     EXPECT_EQ(unreadable.status, 0) << unreadable.err;
-    EXPECT_EQ(parse_csv(unreadable.out),
+    const auto unreadable_csv = run({"--class", "outra", "--cases", cases});
+    EXPECT_EQ(parse_csv(unreadable_csv.out),
               (std::vector<std::vector<std::string>>{
                   {"entrega", "casos_ok", "casos", "resultado", "primeira_falha", "passos_max"},
                   {"fila.asm", "0", "3", "ilegivel", "nao foi possivel ler", ""},
-                  {"link.asm", "0", "3", "ilegivel", "nao foi possivel ler", ""}}));
+                  {"link.asm", "0", "3", "ilegivel", "ligacao simbolica, nao seguida", ""},
+                  {"outro.asm", "0", "3", "ilegivel", "ligacao simbolica, nao seguida", ""}}));
+    // Nothing of the linked file reaches the results (an assembly error would carry its text).
+    EXPECT_EQ(unreadable.out.find("SEGREDO"), std::string::npos);
+
+    // Results that never reach their reader are no results: a full device is a failure, not a pass.
+    if (fs::exists("/dev/full")) {
+        const std::string command = std::string("cd '") + dir.file(".") + "' && '" + VEXMRUN_PATH +
+                                    "' --class turma --cases '" + cases + "' > /dev/full 2> /dev/null";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+    }
 #endif
 
     const std::string bad_cases = dir.write("ruins.txt", "X=6 Y=7 -> P=42\nX=1 -> P=1 | peso=dois\n");
@@ -283,6 +302,8 @@ TEST_F(ClassGrading, CsvFileJobsAndTeachersMistakes) {
         {{"--class", "nada", "--cases", cases}, 1, "nao foi possivel ler a pasta nada"},
         {{"--class", "turma", "--cases", cases, "--jobs", "0"}, 2, "--jobs precisa"},
         {{"--csv", "x.csv", "--cases", cases, "turma/vazio.asm"}, 2, "--csv e --jobs sao para --class"},
+        // A cases file without a case would pass every submission.
+        {{"--class", "turma", "--cases", dir.write("nenhum.txt", "# so comentarios\n\n")}, 2, "nenhum caso"},
     };
     for (const Row& row : rows) {
         const auto r = run(row.args);
