@@ -60,8 +60,9 @@ bool save_board_state(const BoardState& state) {
     std::error_code ec;
     std::filesystem::create_directories(board_state_dir(), ec);
     const std::string bytes(state.memory.begin(), state.memory.end());
-    return common::write_file_replacing(memory_file(), bytes) &&
-           common::write_text_file_replacing(program_file(), program_text(state));
+    // The program's record first: a runner that finds the memory finds the program that goes with it.
+    return common::write_text_file_replacing(program_file(), program_text(state)) &&
+           common::write_file_replacing(memory_file(), bytes);
 }
 
 std::optional<BoardState> load_board_state() {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QListView>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -208,6 +209,11 @@ class BoardLinkTest : public QObject {
         QCOMPARE(prompts_.asked.size(), asked);
     }
 
+    // The Editor's download tool is still at work (it is deleted once it has ended).
+    bool download_running() {
+        return !editor().findChildren<QProcess*>(QStringLiteral("xsload"), Qt::FindDirectChildrenOnly).isEmpty();
+    }
+
     // A student without a board and without any set-up: the default paths, Rodar, Hardware Reset, Hardware
     // Run. The practice board keeps its memory from run to run until the next Download.
     void practising_needs_no_set_up() {
@@ -224,7 +230,7 @@ class BoardLinkTest : public QObject {
                  QByteArray("set XSTOOLS_BIN_DIR=c:\\xstools\\bin\r\nc:\\xstools\\bin\\xsload.exe "
                             "\"c:\\viredu40.bit\" \"") +
                      path("conta.hex").toUtf8() + "\"\r\n");
-        QVERIFY(wait_until([&] { return QFile::exists(board_memory()); }));
+        QVERIFY(wait_until([&] { return QFile::exists(board_memory()) && !download_running(); }));
         auto* memhex = form()->findChild<QListView*>("memhex_l");
         const auto shows = [&](const QString& text) {
             for (int r = 0; r < memhex->model()->rowCount(); ++r) {
@@ -241,7 +247,7 @@ class BoardLinkTest : public QObject {
         QVERIFY(prompts_.asked.empty() || prompts_.asked.back().kind != ScriptedPrompts::Kind::MessageBox);
         // Hardware Reset downloads anew: the board starts over.
         form()->findChild<QPushButton*>("b_hreset")->click();
-        QTest::qWait(300);
+        QVERIFY(wait_until([&] { return !download_running(); }));
         form()->findChild<QPushButton*>("b_hrun")->click();
         QCOMPARE(int(form()->simulator().state.memory[static_cast<std::size_t>(x)]), 6);
     }
