@@ -118,9 +118,12 @@ Editor::Editor(common::Prompts& prompts, common::SimulatorLink& simulator, QWidg
 Editor::~Editor() {
     // A download still under way when the program ends is given a moment to finish: stopping the tool
     // half-way would leave the board half-loaded.
+    // One moment in all, however many downloads were started.
+    QElapsedTimer waited;
+    waited.start();
     for (QProcess* xsload : findChildren<QProcess*>(QStringLiteral("xsload"), Qt::FindDirectChildrenOnly)) {
         xsload->disconnect(this);
-        xsload->waitForFinished(kDownloadEndWaitMs);
+        xsload->waitForFinished(static_cast<int>(std::max<qint64>(0, kDownloadEndWaitMs - waited.elapsed())));
     }
 }
 

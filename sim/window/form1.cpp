@@ -430,6 +430,7 @@ void Form1::load_window() {
         g_vars_->setHorizontalHeaderLabels(
             {QStringLiteral("Símbolo"), QStringLiteral("Val"), QStringLiteral("End")});
         values.editor_load_request = 0;
+        show_breakpoints();  // the source list shows this window's breakpoints, none of an earlier one's
         editor_.show_editor();
     });
 }
@@ -443,6 +444,7 @@ void Form1::closeEvent(QCloseEvent* event) {
         if (runs_ > 0) sim_.stop();
         write_recent_files();
         if (common::program_values().editor_load_request == 0) editor_.hide_source_list();
+        editor_.mark_source_lines({});  // breakpoints go with the window that holds them
         if (!editor_.editor_visible() && end_program_) end_program_();
     });
     event->accept();
@@ -918,6 +920,8 @@ void Form1::read_hard_mem(const std::string& path) {
                              QStringLiteral("Simulador"));
         return;
     }
+    // The board's numbers are a command of their own: the bytes they changed are the ones shown changed.
+    const Command command(*this);
     sim_.write_hardware_values(values.values);
 }
 

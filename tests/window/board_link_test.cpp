@@ -239,10 +239,19 @@ class BoardLinkTest : public QObject {
             return false;
         };
         const int x = form()->simulator().bounds.data_start;
+        // The board's numbers are shown as the change they made: the byte's line in colour.
+        const auto changed = [&](const QString& text) {
+            for (int r = 0; r < memhex->model()->rowCount(); ++r) {
+                const QModelIndex line = memhex->model()->index(r, 0);
+                if (line.data().toString() == text) return line.data(Qt::BackgroundRole).isValid();
+            }
+            return false;
+        };
         for (const int expected : {6, 7, 8}) {
             form()->findChild<QPushButton*>("b_hrun")->click();
             QCOMPARE(int(form()->simulator().state.memory[static_cast<std::size_t>(x)]), expected);
             QVERIFY(shows(QStringLiteral("*0%1").arg(expected)));
+            QVERIFY(changed(QStringLiteral("*0%1").arg(expected)));
         }
         QVERIFY(prompts_.asked.empty() || prompts_.asked.back().kind != ScriptedPrompts::Kind::MessageBox);
         // Hardware Reset downloads anew: the board starts over.

@@ -704,6 +704,16 @@ class Form1Test : public QObject {
         QVERIFY(editor_.marked.empty());
         click("b_run");
         QCOMPARE(box("pc_t"), QString("18"));  // to the HLT
+
+        // The source list's marks go with the window that holds the breakpoints.
+        select_row(mem_l(), sta_cont);
+        trigger("m_ponto");
+        QCOMPARE(editor_.marked, std::vector<int>({8}));
+        form_->close();
+        QVERIFY(editor_.marked.empty());
+        editor_.marked = {8};  // whatever an earlier window left, a fresh one shows its own (none)
+        form_ = make_form();
+        QVERIFY(editor_.marked.empty());
     }
 
     void ultima_escrita_goes_to_just_before_the_write_or_says_there_was_none() {
