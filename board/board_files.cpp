@@ -1,7 +1,5 @@
 #include "board/board_files.h"
 
-#include <cctype>
-
 #include "common/paths.h"
 
 namespace vexm::board {
@@ -12,20 +10,11 @@ std::size_t name_start(std::string_view path) {
     return separator == std::string_view::npos ? 0 : separator + 1;
 }
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool is_xsload_path(std::string_view path) {
     const std::string_view name = path.substr(name_start(path));
-    return equals_ignoring_case(name, "xsload.exe") || equals_ignoring_case(name, "xsload");
+    return common::equal_ignoring_case(name, "xsload.exe") || common::equal_ignoring_case(name, "xsload");
 }
 
 std::string tool_directory(std::string_view xsload_path) {

@@ -14,6 +14,10 @@ std::string replace_last_chars(std::string_view path, std::size_t count, std::st
 // The source that goes with an object file: "C:\p\soma.vxm" gives "C:\p\soma.asm".
 std::string source_path_of(std::string_view object_path);
 
+// Names compared as Windows compares them, where letters of either case are the same: ASCII letters only.
+bool equal_ignoring_case(std::string_view a, std::string_view b);
+bool ends_with_ignoring_case(std::string_view text, std::string_view end);
+
 // Everything after the last separator; empty when the path has none.
 std::string file_name_after_separator(std::string_view path);
 

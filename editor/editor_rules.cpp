@@ -1,5 +1,7 @@
 #include "editor/editor_rules.h"
 
+#include "common/paths.h"
+
 namespace vexm::editor {
 
 std::string editor_title(std::string_view name) {
@@ -10,27 +12,10 @@ std::string editor_title(std::string_view name) {
     return title;
 }
 
-namespace {
-
-// True when `path` ends in ".asm" in any mix of cases (ASCII letters only: the extension is ASCII).
-bool ends_in_asm_any_case(std::string_view path) {
-    constexpr std::string_view kAsm = ".asm";
-    if (path.size() < kAsm.size()) return false;
-    const std::string_view end = path.substr(path.size() - kAsm.size());
-    for (std::size_t i = 0; i < kAsm.size(); ++i) {
-        char c = end[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != kAsm[i]) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 std::string open_path_with_extension(std::string_view path, int filter_index) {
     std::string out(path);
     // The dialog's filter "*.asm" lists TRAB.ASM too: what it offers, Abrir opens.
-    if (filter_index == kAsmFilter && !ends_in_asm_any_case(path)) out += ".asm";
+    if (filter_index == kAsmFilter && !common::ends_with_ignoring_case(path, ".asm")) out += ".asm";
     return out;
 }
 

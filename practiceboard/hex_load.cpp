@@ -1,7 +1,5 @@
 #include "practiceboard/hex_load.h"
 
-#include <cctype>
-
 #include "common/file_ops.h"
 #include "common/paths.h"
 #include "common/program_values.h"
@@ -28,15 +26,6 @@ std::string record_bytes(std::string_view line) {
         bytes.push_back(static_cast<char>(hi * 16 + lo));
     }
     return bytes;
-}
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -93,7 +82,7 @@ bool configuration_accepted(const std::string& bit_path, std::string& error) {
     if (bytes && !bytes->empty()) return true;
     // The default names no file here (nor, on a Windows machine without the board's tools, there): a
     // student practising has nothing to choose.
-    if (!bytes && same_ignoring_case(bit_path, common::kDefaultBitPath)) return true;
+    if (!bytes && common::equal_ignoring_case(bit_path, common::kDefaultBitPath)) return true;
     error = "arquivo de configuracao ilegivel ou vazio: " + bit_path;
     return false;
 }

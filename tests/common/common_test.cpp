@@ -132,6 +132,16 @@ TEST(Paths, DerivedPathsTitlesAndFilters) {
     EXPECT_EQ(qt_name_filter("A (*.a)|*.a|B (*.b)|*.b"), "A (*.a);;B (*.b)");
 }
 
+TEST(Paths, CaseIsIgnoredForAsciiLettersOnly) {
+    EXPECT_TRUE(equal_ignoring_case("C:\\VIREDU40.BIT", "c:\\viredu40.bit"));
+    EXPECT_FALSE(equal_ignoring_case("xsload", "xsload.exe"));
+    EXPECT_FALSE(equal_ignoring_case("\xC7", "\xE7"));  // Ç and ç in Windows-1252 are different bytes here
+    EXPECT_TRUE(ends_with_ignoring_case("TRAB.ASM", ".asm"));
+    EXPECT_TRUE(ends_with_ignoring_case("t.aSm", ".asm"));
+    EXPECT_FALSE(ends_with_ignoring_case("TRAB.ASMX", ".asm"));
+    EXPECT_FALSE(ends_with_ignoring_case("sm", ".asm"));
+}
+
 class FileOpsTest : public ::testing::Test {
   protected:
     void SetUp() override {
