@@ -74,44 +74,11 @@ std::vector<std::string> practice_xsload_candidates(std::string_view executable_
     return {joined(executable_dir, name), joined(installed_practice_dir(executable_dir), name)};
 }
 
-void OutputTail::append(std::string_view bytes) {
-    if (bytes.size() >= kMaxBytes) {
-        bytes_.assign(bytes.substr(bytes.size() - kMaxBytes));
-        return;
-    }
-    const std::size_t keep = kMaxBytes - bytes.size();
-    if (bytes_.size() > keep) bytes_.erase(0, bytes_.size() - keep);
-    bytes_.append(bytes);
-}
-
-std::string OutputTail::last_lines(std::size_t count) const {
-    std::deque<std::string> lines;
-    std::size_t start = 0;
-    while (start <= bytes_.size()) {
-        std::size_t end = bytes_.find('\n', start);
-        if (end == std::string::npos) end = bytes_.size();
-        std::string line = bytes_.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t\r") != std::string::npos) {
-            if (line.size() > kMaxLineChars) line.resize(kMaxLineChars);
-            lines.push_back(std::move(line));
-            if (lines.size() > count) lines.pop_front();
-        }
-        start = end + 1;
-    }
-    std::string text;
-    for (const std::string& line : lines) {
-        if (!text.empty()) text += '\n';
-        text += line;
-    }
-    return text;
-}
-
 bool download_failed(const DownloadEnd& end) {
     return end.kind != DownloadEnd::Kind::Exited || end.exit_code != 0;
 }
 
-std::string download_failure_details(const DownloadEnd& end, const OutputTail& output) {
+std::string download_failure_details(const DownloadEnd& end, const common::OutputTail& output) {
     std::string text;
     switch (end.kind) {
         case DownloadEnd::Kind::NotStarted:

@@ -4,7 +4,7 @@
 // found wins; `runner_command_line(dir, hard_mem)` is the runner's exact command line. On a system
 // without the board's Windows tools, `uses_practice_xsload(XsloadPath)` says that the Download goes to
 // the practice board's `xsload` (`practice_xsload_candidates`). A download tool's output is kept in an
-// `OutputTail`; `download_failure_details` is the text under "O download falhou." when it ends badly.
+// `common::OutputTail`; `download_failure_details` is the text under "O download falhou." when it ends badly.
 // On Windows, `load_bat_bytes` is `load.bat` as the command interpreter reads it (the console's code
 // page), `load_bat_command_line` how the interpreter is started, and `start_detached` starts a command
 // line exactly as given, in a normal or minimised window.
@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/output_tail.h"
 
 namespace vexm::board {
 
@@ -51,20 +53,6 @@ bool uses_practice_xsload(std::string_view xsload_path);
 // Where the practice board's download tool is looked for: beside vexmsim, then libexec/vexmira.
 std::vector<std::string> practice_xsload_candidates(std::string_view executable_dir);
 
-// The last part of a program's output (standard output and error together): a tool that writes without
-// end keeps only the newest `kMaxBytes`.
-class OutputTail {
-  public:
-    static constexpr std::size_t kMaxBytes = 16 * 1024;
-    void append(std::string_view bytes);
-    // The last `count` lines that hold more than blanks, each at most `kMaxLineChars` long, joined by "\n".
-    static constexpr std::size_t kMaxLineChars = 200;
-    std::string last_lines(std::size_t count) const;
-
-  private:
-    std::string bytes_;
-};
-
 // How a download tool ended when it did not end well.
 struct DownloadEnd {
     enum class Kind { NotStarted, Crashed, Exited };
@@ -78,7 +66,7 @@ inline constexpr std::size_t kDownloadOutputLines = 10;
 // True when the tool ended with anything but exit status 0.
 bool download_failed(const DownloadEnd& end);
 // The exit status (or why there is none) and the last lines of the tool's output, as UTF-8 text.
-std::string download_failure_details(const DownloadEnd& end, const OutputTail& output);
+std::string download_failure_details(const DownloadEnd& end, const common::OutputTail& output);
 
 #ifdef _WIN32
 // `bytes` from one Windows code page into another (CP_ACP, CP_OEMCP or a number); nothing when a character

@@ -65,26 +65,6 @@ std::optional<Outcome> read_outcome(std::string_view bytes) {
     return out;
 }
 
-std::string last_printed_lines(std::string_view printed, std::size_t count) {
-    std::vector<std::string_view> kept;
-    while (!printed.empty() && kept.size() < count) {
-        const std::size_t start = printed.find_last_of('\n', printed.size() - 1);
-        std::string_view line = start == std::string_view::npos ? printed : printed.substr(start + 1);
-        printed = start == std::string_view::npos ? std::string_view() : printed.substr(0, start);
-        constexpr std::string_view kBlanks = " \t\r";
-        const std::size_t first = line.find_first_not_of(kBlanks);
-        if (first == std::string_view::npos) continue;
-        line = line.substr(first, line.find_last_not_of(kBlanks) - first + 1);
-        kept.push_back(line);
-    }
-    std::string out;
-    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
-        if (!out.empty()) out += '\n';
-        out += *it;
-    }
-    return out;
-}
-
 std::vector<int> record_source_lines(std::string_view source_bytes) {
     std::vector<int> lines;
     assembler::read_records(source_bytes, std::numeric_limits<std::size_t>::max(), &lines);

@@ -51,10 +51,6 @@ struct Outcome {
 // Nothing when line 1 holds no number (an outcome file that no assembler wrote).
 std::optional<Outcome> read_outcome(std::string_view bytes);
 
-// What the assembler printed, as the message of a run that left no outcome file (it names the file it
-// could not write): its last `count` lines that hold more than blanks, each without its surrounding
-// blanks, joined by "\n".
-std::string last_printed_lines(std::string_view printed, std::size_t count);
 inline constexpr std::size_t kPrintedLinesShown = 3;
 
 // The 1-based source line of every record the assembler reads from these bytes (a line longer than 78

@@ -31,6 +31,7 @@
 #include "common/fonts.h"
 #include "common/guarded.h"
 #include "common/menu_shortcuts.h"
+#include "common/output_tail.h"
 #include "common/paths.h"
 #include "common/platform.h"
 #include "common/program_icon.h"
@@ -728,11 +729,10 @@ std::optional<editor::Outcome> Editor::run_assembler(const QString& source) {
     // What it prints is kept (its tail only: the console lists every line it reads) for the case that it
     // ends without an outcome file, where its last lines name the file it could not write.
     assembler.setProcessChannelMode(QProcess::MergedChannels);
-    QByteArray printed;
-    constexpr qsizetype kPrintedKept = 4096;
+    common::OutputTail printed;
     const auto take_printed = [&] {
-        printed += assembler.readAll();
-        if (printed.size() > 2 * kPrintedKept) printed = printed.right(kPrintedKept);
+        const QByteArray bytes = assembler.readAll();
+        printed.append(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     };
     assembler.start();
 
@@ -764,9 +764,7 @@ std::optional<editor::Outcome> Editor::run_assembler(const QString& source) {
     const auto outcome = bytes ? editor::read_outcome(*bytes) : std::nullopt;
     if (!outcome) {
         take_printed();
-        QString details = from_utf8(editor::last_printed_lines(
-            std::string_view(printed.constData(), static_cast<std::size_t>(printed.size())),
-            editor::kPrintedLinesShown));
+        QString details = from_utf8(printed.last_lines(editor::kPrintedLinesShown));
         // Nothing printed because it never ran: the system's reason instead.
         if (details.isEmpty() && assembler.error() == QProcess::FailedToStart)
             details = assembler.errorString();
@@ -908,7 +906,7 @@ void Editor::start_xsload(const std::string& xsload_path, const std::string& sou
     // Not waited for: the tool runs on while the user works, and only a failure is told, when it ends.
     auto* xsload = new QProcess(this);
     xsload->setObjectName(QStringLiteral("xsload"));
-    auto output = std::make_shared<board::OutputTail>();
+    auto output = std::make_shared<common::OutputTail>();
     xsload->setProgram(from_path(xsload_path));
     xsload->setArguments({from_path(values.BitPath), from_path(board::hex_path_of(source))});
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -23,6 +23,8 @@
 namespace vexm::board {
 namespace {
 
+using common::OutputTail;
+
 TEST(LoadBat, TwoLinesEndedByCrLf) {
     EXPECT_EQ(load_bat_text("c:\\xstools\\bin\\xsload.exe", "c:\\viredu40.bit", "C:\\cursos\\soma.asm"),
               "set XSTOOLS_BIN_DIR=c:\\xstools\\bin\r\n"

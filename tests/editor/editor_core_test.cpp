@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/output_tail.h"
 #include "editor/assembly.h"
 #include "editor/editor_rules.h"
 #include "editor/source_text.h"
@@ -329,6 +330,13 @@ TEST(Outcome, AMissingOutcomeIsExplainedByTheLastLinesPrinted) {
         {"sem fim de linha", "sem fim de linha"},
         {"", ""},
         {" \n\t\n\r\n", ""},
+    };
+    // As the Editor keeps it: in the pieces the assembler's output arrives in.
+    const auto last_printed_lines = [](std::string_view printed, std::size_t count) {
+        common::OutputTail tail;
+        for (std::size_t at = 0; at < printed.size(); at += 5)
+            tail.append(printed.substr(at, 5));
+        return tail.last_lines(count);
     };
     for (const Case& c : cases)
         EXPECT_EQ(last_printed_lines(c.printed, 3), c.shown) << c.printed;
