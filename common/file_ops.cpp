@@ -18,8 +18,11 @@ namespace vexm::common {
 namespace fs = std::filesystem;
 
 std::optional<std::string> read_file_bounded(const std::string& path, std::size_t max_bytes) {
+    return read_native_file_bounded(native_path(path), max_bytes);
+}
+
+std::optional<std::string> read_native_file_bounded(const fs::path& native, std::size_t max_bytes) {
     std::error_code ec;
-    const fs::path native = native_path(path);
     if (!fs::is_regular_file(native, ec) || ec) return std::nullopt;
     std::ifstream in(native, std::ios::binary);
     if (!in) return std::nullopt;

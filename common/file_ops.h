@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@ namespace vexm::common {
 // At most `max_bytes` of the file (the rest is ignored); nothing when the path is not a readable regular
 // file (a missing file, a directory, a FIFO, a device).
 std::optional<std::string> read_file_bounded(const std::string& path, std::size_t max_bytes);
+// The same for a path as the file system spells it (wide on Windows), so that no name is lost to a code page.
+std::optional<std::string> read_native_file_bounded(const std::filesystem::path& path, std::size_t max_bytes);
 
 // Writes `bytes` to a temporary file beside `path` and renames it over `path`. On any short write or error
 // the temporary file is removed, `path` is left as it was and the result is false.

@@ -53,6 +53,7 @@ if ! apt-get source --print-uris qt6-base > /dev/null 2>&1 \
   printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: %s\n' "$uri" "$suite" \
     /usr/share/keyrings/debian-archive-keyring.gpg | $sudo tee /etc/apt/sources.list.d/vexmira-deb-src.sources \
     > /dev/null
+  echo "Added the source entry /etc/apt/sources.list.d/vexmira-deb-src.sources (for $uri $suite)"
   $sudo apt-get update -qq
 fi
 

@@ -51,8 +51,7 @@ std::optional<ClassFolder> find_submissions(const fs::path& folder) {
         // A link is not followed: it could bring any file of the machine into the results (a zip unpacks
         // them as they were packed). It gets a row, "ilegivel", like any file that cannot be read.
         const bool link = it->is_symlink(type_ec);
-        found.submissions.push_back(
-            {it->path(), display_name(it->path().lexically_relative(folder)), link});
+        found.submissions.push_back({it->path(), display_name(it->path().lexically_relative(folder)), link});
     }
     if (ec) return std::nullopt;
     std::sort(found.submissions.begin(), found.submissions.end(),

@@ -158,20 +158,7 @@ std::vector<std::string_view> words(std::string_view s) {
 }  // namespace
 
 std::optional<std::string> read_bounded(const fs::path& path, std::size_t max_bytes) {
-#ifdef _WIN32
-    // Windows has no FIFOs among ordinary paths; the wide name reaches every file whatever the code page.
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec) || ec) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes(max_bytes, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(max_bytes));
-    if (in.bad()) return std::nullopt;
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
-#else
-    return common::read_file_bounded(path.native(), max_bytes);
-#endif
+    return common::read_native_file_bounded(path, max_bytes);
 }
 
 bool has_extension(const fs::path& path, std::string_view ext) {
@@ -236,7 +223,8 @@ std::optional<std::uint8_t> parse_byte(std::string_view text) {
     const std::string u = upper(trim(text));
     // Only what the number forms and operators are made of: the assembler's reader stops at a comma or a
     // "=", and reads a character it does not know as some value rather than rejecting it.
-    if (u.empty() || u.find_first_not_of("0123456789ABCDEFH+-*/() ") != std::string::npos) return std::nullopt;
+    if (u.empty() || u.find_first_not_of("0123456789ABCDEFH+-*/() ") != std::string::npos)
+        return std::nullopt;
     try {
         return static_cast<std::uint8_t>(assembler::evaluate_operand(u, false, 0, 0));
     } catch (const assembler::Failure&) {

@@ -397,7 +397,8 @@ int vexmrun_main(int argc, char** argv) {
     if (bad.empty() && (options.dump || options.vars) && (options.json || options.have_cases))
         bad = "--dump e --vars nao combinam com --cases nem --json";
     if (bad.empty() && !options.last_write.empty() &&
-        (options.json || options.have_cases || options.trace || options.have_gradescope || options.have_class))
+        (options.json || options.have_cases || options.trace || options.have_gradescope ||
+         options.have_class))
         bad = "--last-write nao combina com --cases, --json, --trace, --gradescope nem --class";
     if (!bad.empty()) return report.error(2, "command_line", bad);
 
@@ -517,7 +518,8 @@ int vexmrun_main(int argc, char** argv) {
         put_line(vexm::sim::registers_line(end.state) + " STEPS=" + std::to_string(last.steps) +
                  " HALTED=" + (end.halted ? "1" : "0"));
         print_memory(end, options);
-        // A name is a variable of the program: one it does not declare fails the run, as an expectation would.
+        // A name is a variable of the program: one it does not declare fails the run, as an expectation
+        // would.
         bool place_unknown = false;
         if (!options.last_write.empty()) {
             grading::Case single = common_case;
@@ -527,7 +529,8 @@ int vexmrun_main(int argc, char** argv) {
             if (place_unknown) put_line("FALHOU --last-write: " + place_errors.front());
             // A set that cannot be made failed the run above already: there is no run to look back on.
             if (set_errors.empty() && !place_unknown)
-                put_line(last_write_line(program->sim, single, options, last_write_place.sets.front().address));
+                put_line(
+                    last_write_line(program->sim, single, options, last_write_place.sets.front().address));
         }
         if (graded) {
             for (const auto& fault : grading::case_faults(last, options.max_steps))

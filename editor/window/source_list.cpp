@@ -1,11 +1,11 @@
 #include "editor/window/source_list.h"
 
-#include "common/marked_lines.h"
-
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <algorithm>
+
+#include "common/marked_lines.h"
 
 namespace vexm::editorwin {
 

@@ -211,7 +211,9 @@ class BoardLinkTest : public QObject {
 
     // The Editor's download tool is still at work (it is deleted once it has ended).
     bool download_running() {
-        return !editor().findChildren<QProcess*>(QStringLiteral("xsload"), Qt::FindDirectChildrenOnly).isEmpty();
+        return !editor()
+                    .findChildren<QProcess*>(QStringLiteral("xsload"), Qt::FindDirectChildrenOnly)
+                    .isEmpty();
     }
 
     // A student without a board and without any set-up: the default paths, Rodar, Hardware Reset, Hardware
