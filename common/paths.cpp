@@ -14,6 +14,29 @@ std::string source_path_of(std::string_view object_path) {
     return replace_last_chars(object_path, 3, "asm");
 }
 
+namespace {
+
+bool is_separator(char c) {
+    return c == '\\' || c == '/';
+}
+
+char folded(char c) {
+    if (is_separator(c)) return '/';
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+bool is_inside_folder(std::string_view path, std::string_view folder) {
+    while (!folder.empty() && is_separator(folder.back()))
+        folder.remove_suffix(1);
+    if (folder.empty() || path.size() < folder.size()) return false;
+    for (std::size_t i = 0; i < folder.size(); ++i) {
+        if (folded(path[i]) != folded(folder[i])) return false;
+    }
+    return path.size() == folder.size() || is_separator(path[folder.size()]);
+}
+
 std::string file_name_after_separator(std::string_view path) {
     const std::size_t sep = path.find_last_of("\\/");
     return sep == std::string_view::npos ? std::string() : std::string(path.substr(sep + 1));

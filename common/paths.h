@@ -14,6 +14,10 @@ std::string replace_last_chars(std::string_view path, std::size_t count, std::st
 // The source that goes with an object file: "C:\p\soma.vxm" gives "C:\p\soma.asm".
 std::string source_path_of(std::string_view object_path);
 
+// True when `path` is `folder` itself or lies inside it, compared as Windows compares paths: letter case
+// ignored (ASCII), "\" and "/" alike, trailing separators of `folder` ignored. An empty folder holds nothing.
+bool is_inside_folder(std::string_view path, std::string_view folder);
+
 // Everything after the last separator; empty when the path has none.
 std::string file_name_after_separator(std::string_view path);
 

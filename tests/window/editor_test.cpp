@@ -192,8 +192,13 @@ class EditorTest : public QObject {
     }
 
     void vexmasm_is_looked_for_beside_the_program() {
+#ifdef Q_OS_WIN
+        const QString expected = QCoreApplication::applicationDirPath() + QStringLiteral("/vexmasm.exe");
+        QCOMPARE(editor_->assembler_path(), QDir::toNativeSeparators(expected));
+#else
         QCOMPARE(editor_->assembler_path(),
                  QCoreApplication::applicationDirPath() + QStringLiteral("/vexmasm"));
+#endif
     }
 
     void status_bar_has_its_panels_and_a_simple_mode() {

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -891,8 +893,20 @@ class Form1Test : public QObject {
         const QString exe_dir = QCoreApplication::applicationDirPath();
         const QString marker = exe_dir + "/vexmsim.portable";
         QFile::remove(marker);
+#ifdef Q_OS_WIN
+        // There a copy is installed when it lies in Program Files (any of its spellings); any other copy
+        // is portable.
+        QCOMPARE(QString::fromStdString(vexm::common::program_dir()), exe_dir);
+        const QByteArray program_files = qgetenv("ProgramFiles");
+        qputenv("ProgramFiles", QDir::toNativeSeparators(QFileInfo(exe_dir).path()).toUpper().toUtf8());
+        qputenv("APPDATA", QDir::toNativeSeparators(path("data")).toUtf8());
+        const QString data = QString::fromStdString(vexm::common::program_dir());
+        qputenv("ProgramFiles", program_files);
+        QCOMPARE(data, path("data/vexmsim"));
+#else
         qputenv("XDG_DATA_HOME", path("data").toUtf8());
         QCOMPARE(QString::fromStdString(vexm::common::program_dir()), path("data/vexmsim"));
+#endif
         QVERIFY(QFileInfo(path("data/vexmsim")).isDir());
         // A portable or build copy: beside the executable.
         QFile(marker).open(QIODevice::WriteOnly);
