@@ -755,7 +755,11 @@ class EditorTest : public QObject {
                 lines += "NOP\n";
             write_bytes(bad, lines);
         } else if (kind == "fifo") {
+#ifdef _WIN32
+            QSKIP("Windows keeps no FIFO in a folder");
+#else
             QCOMPARE(mkfifo(QFile::encodeName(bad).constData(), 0600), 0);
+#endif
         } else if (kind == "directory") {
             QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("ruim.asm")));
         }
