@@ -30,6 +30,7 @@ using vexm::common::ScriptedPrompts;
 using vexm::editorwin::Editor;
 using vexm::testing::kContador;
 using vexm::testing::kMultiplica;
+using vexm::testing::platform_lines;
 using vexm::testing::read_bytes;
 using vexm::testing::write_bytes;
 
@@ -421,12 +422,13 @@ class BoardLinkTest : public QObject {
         prompts_.next_file(QStringLiteral("/home/ana/placa.bit"), 1);
         editor().findChild<QAction*>("m_downbit")->trigger();
         QCOMPARE(prompts_.asked.back().text, QStringLiteral("Arquivos BIT (*.bit)|*.bit"));
-        QCOMPARE(values.BitPath, std::string("/home/ana/placa.bit"));
-        // Both settings are kept in vexmsim.ini when the Editor closes.
+        // Kept as the platform writes paths.
+        const QByteArray bit = QDir::toNativeSeparators(QStringLiteral("/home/ana/placa.bit")).toUtf8();
+        QCOMPARE(values.BitPath, bit.toStdString());
+        // Both settings are kept in vexmsim.ini when the Editor closes, as its last two lines.
         QVERIFY(editor().close());
-        const QList<QByteArray> lines = read_bytes(path("vexmsim.ini")).split('\n');
-        QCOMPARE(lines.value(3), QByteArray("D:\\tools\\XSLOAD.EXE"));
-        QCOMPARE(lines.value(4), QByteArray("/home/ana/placa.bit"));
+        const QByteArray ini = read_bytes(path("vexmsim.ini"));
+        QVERIFY2(ini.endsWith(platform_lines("\nD:\\tools\\XSLOAD.EXE\n" + bit + "\n")), ini.constData());
     }
 };
 

@@ -30,12 +30,14 @@
 #include "common/prompts.h"
 #include "common/window_links.h"
 #include "test_programs.h"
+#include "window_test_util.h"
 
 using vexm::common::ScriptedPrompts;
 using vexm::simwin::Form1;
 
 using vexm::testing::kMultiplica;
 using vexm::testing::kSoma;
+using vexm::testing::platform_lines;
 
 namespace {
 
@@ -528,7 +530,8 @@ class Form1Test : public QObject {
         QCOMPARE(editor_.hides, 1);
         const auto saved = vexm::common::read_file_bounded(path("fcache.dat").toStdString(), 10000);
         QVERIFY(saved);
-        QCOMPARE(QString::fromStdString(*saved), "1." + a + "\n2." + b + "\n3." + a + "\n4.\n");
+        QCOMPARE(QByteArray::fromStdString(*saved),
+                 platform_lines(QString("1." + a + "\n2." + b + "\n3." + a + "\n4.\n").toUtf8()));
 
         form_ = make_form();
         QCOMPARE(get<QAction>("m_cache2")->text(), "2." + b);
