@@ -101,11 +101,19 @@ class BoardLinkTest : public QObject {
         return data;
     }
 
+#ifdef Q_OS_WIN
+    static constexpr const char* kStateVariable = "LOCALAPPDATA";
+#else
+    static constexpr const char* kStateVariable = "XDG_STATE_HOME";
+#endif
+    const QByteArray saved_state_ = qgetenv(kStateVariable);
+
   private slots:
     void init() {
         dir_ = std::make_unique<QTemporaryDir>();
         QVERIFY(dir_->isValid());
-        qputenv("XDG_STATE_HOME", QFile::encodeName(path("state")));
+        // The practice board keeps its memory in the user's state folder: this test's own.
+        qputenv(kStateVariable, QFile::encodeName(path("state")));
         vexm::common::set_program_dir_override(dir_->path().toStdString());
         vexm::common::program_values() = {};
         vexm::common::program_values().XsloadPath = XSLOAD_PATH;
@@ -120,7 +128,10 @@ class BoardLinkTest : public QObject {
     void cleanup() {
         program_.reset();
         vexm::common::set_program_dir_override({});
-        qunsetenv("XDG_STATE_HOME");
+        if (saved_state_.isNull())
+            qunsetenv(kStateVariable);
+        else
+            qputenv(kStateVariable, saved_state_);
     }
 
     void download_writes_load_bat_and_loads_the_board() {
