@@ -22,9 +22,12 @@ int main(int argc, char* argv[]) {
     // while the Editor is hidden), not the last window that happens to close.
     QApplication::setQuitOnLastWindowClosed(false);
     // Every text of the program is Portuguese: the dialogs that come with Qt (open, save, message boxes)
-    // speak it too, whatever the system's language, where Qt's translations are installed.
+    // speak it too, whatever the system's language: from Qt's installed translations, or (the Windows
+    // program, whose Qt is inside it) from the copy built into the program.
     QTranslator qt_texts;
-    if (qt_texts.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    const QString qt_texts_name = QStringLiteral("qtbase_pt_BR");
+    if (qt_texts.load(qt_texts_name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        qt_texts.load(qt_texts_name, QStringLiteral(":/qt_translations")))
         QApplication::installTranslator(&qt_texts);
 
     std::string argument = QFile::encodeName(qEnvironmentVariable("VEXMSIM_PROGRAM")).toStdString();

@@ -30,3 +30,36 @@ endfunction()
 if(MINGW)
   add_link_options($<$<CONFIG:Release,MinSizeRel>:-s>)
 endif()
+
+# vexm_static_qt(TARGET [TRANSLATIONS]): a program built against a static Qt (the Windows build) carries
+# inside it what a shared Qt finds at run time: the windows platform, the offscreen one (the tests, and a
+# program started with -platform offscreen) and the windowsvista style; with TRANSLATIONS, Qt's own
+# Portuguese texts (qtbase_pt_BR.qm of the build machine's Qt, package qt6-translations-l10n) as the
+# resource ":/qt_translations/qtbase_pt_BR.qm". With a shared Qt it does nothing.
+function(vexm_static_qt target)
+  if(NOT TARGET Qt6::Core)
+    return()
+  endif()
+  get_target_property(qt_type Qt6::Core TYPE)
+  if(NOT qt_type STREQUAL "STATIC_LIBRARY")
+    return()
+  endif()
+  if(WIN32)
+    qt_import_plugins(${target} INCLUDE Qt6::QWindowsIntegrationPlugin Qt6::QOffscreenIntegrationPlugin
+      Qt6::QWindowsVistaStylePlugin)
+  else()
+    qt_import_plugins(${target} INCLUDE Qt6::QOffscreenIntegrationPlugin)
+  endif()
+  if("TRANSLATIONS" IN_LIST ARGN)
+    find_file(VEXM_QT_PT_BR qtbase_pt_BR.qm PATHS /usr/share/qt6/translations
+      NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+    if(VEXM_QT_PT_BR)
+      get_filename_component(qm_dir ${VEXM_QT_PT_BR} DIRECTORY)
+      qt_add_resources(${target} qt_translations PREFIX /qt_translations BASE ${qm_dir}
+        FILES ${VEXM_QT_PT_BR})
+    else()
+      message(WARNING "qtbase_pt_BR.qm not found (package qt6-translations-l10n): ${target}'s Qt dialogs "
+        "will speak English")
+    endif()
+  endif()
+endfunction()

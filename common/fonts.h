@@ -6,7 +6,7 @@
 namespace vexm::common {
 
 // "Courier New" where it exists (or a font the system puts in its place), else the system's fixed-pitch
-// font, at the same size.
+// font, else a monospaced family of the system (one like Courier New first), at the same size.
 QFont fixed_font(qreal point_size);
 
 }  // namespace vexm::common

@@ -14,17 +14,42 @@ std::string source_path_of(std::string_view object_path) {
     return replace_last_chars(object_path, 3, "asm");
 }
 
+namespace {
+
+char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool is_separator(char c) {
+    return c == '\\' || c == '/';
+}
+
+char folded(char c) {
+    return is_separator(c) ? '/' : ascii_lower(c);
+}
+
+}  // namespace
+
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
     }
     return true;
 }
 
 bool ends_with_ignoring_case(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && equal_ignoring_case(text.substr(text.size() - end.size()), end);
+}
+
+bool is_inside_folder(std::string_view path, std::string_view folder) {
+    while (!folder.empty() && is_separator(folder.back()))
+        folder.remove_suffix(1);
+    if (folder.empty() || path.size() < folder.size()) return false;
+    for (std::size_t i = 0; i < folder.size(); ++i) {
+        if (folded(path[i]) != folded(folder[i])) return false;
+    }
+    return path.size() == folder.size() || is_separator(path[folder.size()]);
 }
 
 std::string file_name_after_separator(std::string_view path) {

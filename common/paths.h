@@ -17,6 +17,9 @@ std::string source_path_of(std::string_view object_path);
 // Names compared as Windows compares them, where letters of either case are the same: ASCII letters only.
 bool equal_ignoring_case(std::string_view a, std::string_view b);
 bool ends_with_ignoring_case(std::string_view text, std::string_view end);
+// True when `path` is `folder` itself or lies inside it, compared as Windows compares paths: letter case
+// ignored (ASCII), "\" and "/" alike, trailing separators of `folder` ignored. An empty folder holds nothing.
+bool is_inside_folder(std::string_view path, std::string_view folder);
 
 // Everything after the last separator; empty when the path has none.
 std::string file_name_after_separator(std::string_view path);

@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
 #include <thread>
+
+#include "common/paths.h"
 
 namespace vexm::common {
 namespace {
@@ -19,6 +22,28 @@ std::string to_std(const QString& s) {
     return QFile::encodeName(s).toStdString();
 }
 
+#ifdef Q_OS_WIN
+// Program Files is where the setup program installs, and ordinary users may not write there.
+bool installed_under_program_files(const std::string& exe) {
+    for (const char* variable : {"ProgramFiles", "ProgramFiles(x86)", "ProgramW6432"}) {
+        const QString folder = qEnvironmentVariable(variable);
+        if (!folder.isEmpty() && is_inside_folder(exe, to_std(folder))) return true;
+    }
+    return false;
+}
+#endif
+
+// Where an installed copy keeps its files, per user.
+QString user_data_dir() {
+#ifdef Q_OS_WIN
+    // The roaming profile, so that a student's settings and recent files follow them to another lab
+    // machine.
+    const QString roaming = qEnvironmentVariable("APPDATA");
+    if (!roaming.isEmpty()) return QDir::fromNativeSeparators(roaming) + QStringLiteral("/vexmsim");
+#endif
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/vexmsim");
+}
+
 }  // namespace
 
 std::string executable_dir() {
@@ -29,6 +54,8 @@ std::string executable_dir() {
 std::string companion_program(std::string_view name) {
     std::string path = executable_dir();
 #ifdef Q_OS_WIN
+    // The way Windows writes it, as it shows in a process list or a message.
+    std::replace(path.begin(), path.end(), '/', '\\');
     path.push_back('\\');
     path.append(name).append(".exe");
 #else
@@ -56,10 +83,14 @@ std::string program_dir() {
     if (!home.isEmpty()) return to_std(home);
     const std::string exe = executable_dir();
     if (is_portable_copy(exe)) return exe;
+#ifdef Q_OS_WIN
+    // A copy unzipped anywhere else is portable, marker or not: its files beside it, as students carry
+    // it around on a stick.
+    if (!installed_under_program_files(exe)) return exe;
+#endif
     // An installed copy keeps its files per user, whoever runs it (root included): never beside the
     // executable.
-    const QString user =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/vexmsim");
+    const QString user = user_data_dir();
     QDir().mkpath(user);
     return to_std(user);
 }

@@ -5,7 +5,9 @@
 // this order: the one set with `set_program_dir_override` (tests), the environment variable VEXMSIM_HOME,
 // the directory of the running executable when it is a portable or build copy (the build writes the
 // marker file `vexmsim.portable` beside the executable; a `vexmsim.ini` there counts too), else the
-// user's data directory, made on first use: an installed copy never writes beside its executable.
+// user's data directory, made on first use: an installed copy never writes beside its executable. On
+// Windows every copy outside Program Files is portable, and the user's data directory is
+// %APPDATA%\vexmsim.
 // `executable_dir()` is where the program's companion executables are found.
 #pragma once
 

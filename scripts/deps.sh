@@ -11,7 +11,7 @@ packages=(
   fonts-dejavu-core
   dpkg-dev desktop-file-utils lintian shared-mime-info xdg-utils libglib2.0-bin
   xvfb openbox xdotool imagemagick
-  g++-mingw-w64-x86-64-posix wine64 googletest
+  g++-mingw-w64-x86-64-posix wine64 googletest nsis
 )
 
 missing=()

@@ -142,6 +142,29 @@ TEST(Paths, CaseIsIgnoredForAsciiLettersOnly) {
     EXPECT_FALSE(ends_with_ignoring_case("sm", ".asm"));
 }
 
+// Where an installed copy lives: inside Program Files, however the path is spelt, but not in a folder
+// whose name merely begins the same.
+TEST(Paths, InsideAFolderAsWindowsComparesPaths) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"C:\\Program Files\\vexmsim", "C:\\Program Files", true},
+        {"c:/program files/Vexmira", "C:\\Program Files\\", true},
+        {"C:\\Program Files", "C:\\Program Files", true},
+        {"C:\\Program Files (x86)\\vexmsim", "C:\\Program Files", false},
+        {"C:\\Program Filesx", "C:\\Program Files", false},
+        {"D:\\Program Files\\vexmsim", "C:\\Program Files", false},
+        {"C:\\Program", "C:\\Program Files", false},
+        {"C:\\anything", "", false},
+        {"C:\\anything", "\\", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(is_inside_folder(c.path, c.folder), c.inside) << c.path << " in " << c.folder;
+}
+
 class FileOpsTest : public ::testing::Test {
   protected:
     void SetUp() override {

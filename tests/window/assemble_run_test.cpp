@@ -219,16 +219,17 @@ class AssembleRunTest : public QObject {
         QTest::addColumn<bool>("object");
         QTest::newRow("source") << QStringLiteral("soma.asm") << false;
         QTest::newRow("object") << QStringLiteral("soma.vxm") << true;
-        QTest::newRow("object in capitals") << QStringLiteral("SOMA.VXM") << true;
+        // Another name than soma.vxm: on Windows SOMA.VXM would be the same file.
+        QTest::newRow("object in capitals") << QStringLiteral("MAIUSC.VXM") << true;
     }
     void the_program_opens_what_the_desktop_hands_it() {
         QFETCH(QString, name);
         QFETCH(bool, object);
         open_source("soma.asm", kSoma);
         QCOMPARE(editor().montar(), Editor::Assembly::Succeeded);
-        if (name == QStringLiteral("SOMA.VXM"))
+        if (name == QStringLiteral("MAIUSC.VXM"))
             QVERIFY(QFile::copy(path("soma.vxm"), path(name)) &&
-                    QFile::copy(path("soma.sym"), path("SOMA.sym")));
+                    QFile::copy(path("soma.sym"), path("MAIUSC.sym")));
         program_.reset();
         vexm::common::program_values() = {};
         program_ = std::make_unique<vexm::app::Program>(prompts_);

@@ -31,6 +31,7 @@ using vexm::common::ScriptedPrompts;
 using vexm::editorwin::Editor;
 using vexm::testing::kContador;
 using vexm::testing::kMultiplica;
+using vexm::testing::platform_lines;
 using vexm::testing::read_bytes;
 using vexm::testing::write_bytes;
 
@@ -101,11 +102,19 @@ class BoardLinkTest : public QObject {
         return data;
     }
 
+#ifdef Q_OS_WIN
+    static constexpr const char* kStateVariable = "LOCALAPPDATA";
+#else
+    static constexpr const char* kStateVariable = "XDG_STATE_HOME";
+#endif
+    const QByteArray saved_state_ = qgetenv(kStateVariable);
+
   private slots:
     void init() {
         dir_ = std::make_unique<QTemporaryDir>();
         QVERIFY(dir_->isValid());
-        qputenv("XDG_STATE_HOME", QFile::encodeName(path("state")));
+        // The practice board keeps its memory in the user's state folder: this test's own.
+        qputenv(kStateVariable, QFile::encodeName(path("state")));
         vexm::common::set_program_dir_override(dir_->path().toStdString());
         vexm::common::program_values() = {};
         vexm::common::program_values().XsloadPath = XSLOAD_PATH;
@@ -120,7 +129,10 @@ class BoardLinkTest : public QObject {
     void cleanup() {
         program_.reset();
         vexm::common::set_program_dir_override({});
-        qunsetenv("XDG_STATE_HOME");
+        if (saved_state_.isNull())
+            qunsetenv(kStateVariable);
+        else
+            qputenv(kStateVariable, saved_state_);
     }
 
     void download_writes_load_bat_and_loads_the_board() {
@@ -438,12 +450,13 @@ class BoardLinkTest : public QObject {
         prompts_.next_file(QStringLiteral("/home/ana/placa.bit"), 1);
         editor().findChild<QAction*>("m_downbit")->trigger();
         QCOMPARE(prompts_.asked.back().text, QStringLiteral("Arquivos BIT (*.bit)|*.bit"));
-        QCOMPARE(values.BitPath, std::string("/home/ana/placa.bit"));
-        // Both settings are kept in vexmsim.ini when the Editor closes.
+        // Kept as the platform writes paths.
+        const QByteArray bit = QDir::toNativeSeparators(QStringLiteral("/home/ana/placa.bit")).toUtf8();
+        QCOMPARE(values.BitPath, bit.toStdString());
+        // Both settings are kept in vexmsim.ini when the Editor closes, as its last two lines.
         QVERIFY(editor().close());
-        const QList<QByteArray> lines = read_bytes(path("vexmsim.ini")).split('\n');
-        QCOMPARE(lines.value(3), QByteArray("D:\\tools\\XSLOAD.EXE"));
-        QCOMPARE(lines.value(4), QByteArray("/home/ana/placa.bit"));
+        const QByteArray ini = read_bytes(path("vexmsim.ini"));
+        QVERIFY2(ini.endsWith(platform_lines("\nD:\\tools\\XSLOAD.EXE\n" + bit + "\n")), ini.constData());
     }
 };
 

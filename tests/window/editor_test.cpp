@@ -59,6 +59,7 @@ using vexm::common::SaveAnswer;
 using vexm::common::ScriptedPrompts;
 using vexm::editorwin::Editor;
 using vexm::testing::kSoma;
+using vexm::testing::platform_lines;
 using vexm::testing::read_bytes;
 using vexm::testing::write_bytes;
 
@@ -192,8 +193,13 @@ class EditorTest : public QObject {
     }
 
     void vexmasm_is_looked_for_beside_the_program() {
+#ifdef Q_OS_WIN
+        const QString expected = QCoreApplication::applicationDirPath() + QStringLiteral("/vexmasm.exe");
+        QCOMPARE(editor_->assembler_path(), QDir::toNativeSeparators(expected));
+#else
         QCOMPARE(editor_->assembler_path(),
                  QCoreApplication::applicationDirPath() + QStringLiteral("/vexmasm"));
+#endif
     }
 
     void status_bar_has_its_panels_and_a_simple_mode() {
@@ -451,7 +457,13 @@ class EditorTest : public QObject {
                                 .arg(QDir::toNativeSeparators(path(name))));
         QCOMPARE(said.title, QStringLiteral("Editor ASM v0.71b"));
         // The system's words for it.
+#ifdef _WIN32
+        // There the system's own message for a missing folder (ERROR_PATH_NOT_FOUND).
+        constexpr int kPathNotFound = 3;
+        const QString reason = qt_error_string(kPathNotFound);
+#else
         const QString reason = QString::fromLocal8Bit(std::strerror(full_disk ? EFBIG : ENOENT));
+#endif
         QVERIFY2(said.informative.contains(reason), qPrintable(said.informative));
         QCOMPARE(std::count_if(prompts_.asked.begin(), prompts_.asked.end(),
                                [](const auto& q) { return q.kind == ScriptedPrompts::Kind::MessageBox; }),
@@ -750,7 +762,11 @@ class EditorTest : public QObject {
                 lines += "NOP\n";
             write_bytes(bad, lines);
         } else if (kind == "fifo") {
+#ifdef _WIN32
+            QSKIP("Windows keeps no FIFO in a folder");
+#else
             QCOMPARE(mkfifo(QFile::encodeName(bad).constData(), 0600), 0);
+#endif
         } else if (kind == "directory") {
             QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("ruim.asm")));
         }
@@ -832,8 +848,9 @@ class EditorTest : public QObject {
         QVERIFY(editor_->close());
         QCOMPARE(program_ends_, 1);
         QCOMPARE(read_bytes(path("vexmsim.ini")),
-                 QByteArray("1\n1\n0\nD:\\xs\\xsload.exe\nc:\\viredu40.bit\n"));
-        QCOMPARE(read_bytes(path("efcache.dat")), QString("1.%1\n2.\n3.\n4.\n").arg(path("a.asm")).toUtf8());
+                 platform_lines("1\n1\n0\nD:\\xs\\xsload.exe\nc:\\viredu40.bit\n"));
+        QCOMPARE(read_bytes(path("efcache.dat")),
+                 platform_lines(QString("1.%1\n2.\n3.\n4.\n").arg(path("a.asm")).toUtf8()));
     }
 
     // --- Recent files ---

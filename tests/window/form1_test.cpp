@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,12 +30,14 @@
 #include "common/prompts.h"
 #include "common/window_links.h"
 #include "test_programs.h"
+#include "window_test_util.h"
 
 using vexm::common::ScriptedPrompts;
 using vexm::simwin::Form1;
 
 using vexm::testing::kMultiplica;
 using vexm::testing::kSoma;
+using vexm::testing::platform_lines;
 
 namespace {
 
@@ -526,7 +530,8 @@ class Form1Test : public QObject {
         QCOMPARE(editor_.hides, 1);
         const auto saved = vexm::common::read_file_bounded(path("fcache.dat").toStdString(), 10000);
         QVERIFY(saved);
-        QCOMPARE(QString::fromStdString(*saved), "1." + a + "\n2." + b + "\n3." + a + "\n4.\n");
+        QCOMPARE(QByteArray::fromStdString(*saved),
+                 platform_lines(QString("1." + a + "\n2." + b + "\n3." + a + "\n4.\n").toUtf8()));
 
         form_ = make_form();
         QCOMPARE(get<QAction>("m_cache2")->text(), "2." + b);
@@ -901,8 +906,20 @@ class Form1Test : public QObject {
         const QString exe_dir = QCoreApplication::applicationDirPath();
         const QString marker = exe_dir + "/vexmsim.portable";
         QFile::remove(marker);
+#ifdef Q_OS_WIN
+        // There a copy is installed when it lies in Program Files (any of its spellings); any other copy
+        // is portable.
+        QCOMPARE(QString::fromStdString(vexm::common::program_dir()), exe_dir);
+        const QByteArray program_files = qgetenv("ProgramFiles");
+        qputenv("ProgramFiles", QDir::toNativeSeparators(QFileInfo(exe_dir).path()).toUpper().toUtf8());
+        qputenv("APPDATA", QDir::toNativeSeparators(path("data")).toUtf8());
+        const QString data = QString::fromStdString(vexm::common::program_dir());
+        qputenv("ProgramFiles", program_files);
+        QCOMPARE(data, path("data/vexmsim"));
+#else
         qputenv("XDG_DATA_HOME", path("data").toUtf8());
         QCOMPARE(QString::fromStdString(vexm::common::program_dir()), path("data/vexmsim"));
+#endif
         QVERIFY(QFileInfo(path("data/vexmsim")).isDir());
         // A portable or build copy: beside the executable.
         QFile(marker).open(QIODevice::WriteOnly);

@@ -20,4 +20,12 @@ inline void write_bytes(const QString& path, const QByteArray& bytes) {
         qFatal("cannot write %s", qPrintable(path));
 }
 
+// A text file as this platform writes it: the lines of `text` end in CR LF on Windows.
+inline QByteArray platform_lines(QByteArray text) {
+#ifdef Q_OS_WIN
+    text.replace("\n", "\r\n");
+#endif
+    return text;
+}
+
 }  // namespace vexm::testing
