@@ -45,11 +45,14 @@ cmake --build "$build" -j2
 cmake --build "$build" -j2 --target windows_setup windows_zip
 built=$(date +%s)
 # A Wine prefix of the build's own, made once.
-[ -d "$VEXM_WINEPREFIX" ] || cmake/wine-run.sh wineboot -i > /dev/null 2>&1 || true
+if [ ! -d "$VEXM_WINEPREFIX" ]; then
+  cmake/wine-run.sh wineboot -i > /dev/null 2>&1 || true
+  WINEPREFIX="$VEXM_WINEPREFIX" /usr/lib/wine/wineserver -w 2> /dev/null || true
+fi
 
 suites='^(window_tests|editor_window_tests|editor_dialogs_tests|assemble_run_tests|board_link_tests)$'
 ctest --test-dir "$build" -R "$suites" --output-on-failure -j2 > "$build/ctest-windows.log" 2>&1 || {
-  grep -E "FAIL!|Failed|Error|error" "$build/ctest-windows.log" | head -40
+  grep -E "FAIL!|\*\*\*Failed" "$build/ctest-windows.log" || true
   echo "The windows' tests failed under Wine; the log is $build/ctest-windows.log"
   exit 1
 }
