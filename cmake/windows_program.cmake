@@ -26,9 +26,11 @@ function(vexm_windows_program target description)
 endfunction()
 
 # A Windows release carries no symbol table and no debugging sections (here, not in the toolchain file's
-# first flags, so that a build directory made before keeps up).
+# first flags, so that a build directory made before keeps up), and none of the code it never calls: every
+# program links the standard library statically, most of which it does not use.
 if(MINGW)
-  add_link_options($<$<CONFIG:Release,MinSizeRel>:-s>)
+  add_compile_options($<$<CONFIG:Release,MinSizeRel>:-ffunction-sections> $<$<CONFIG:Release,MinSizeRel>:-fdata-sections>)
+  add_link_options($<$<CONFIG:Release,MinSizeRel>:-s> $<$<CONFIG:Release,MinSizeRel>:-Wl,--gc-sections>)
 endif()
 
 # vexm_static_qt(TARGET [TRANSLATIONS]): a program built against a static Qt (the Windows build) carries
