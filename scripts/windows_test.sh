@@ -25,6 +25,12 @@ if [ -z "$wine" ]; then
   exit 0
 fi
 
+# Nothing here has a window: Qt's variables (the test command sets some for the windows' tests) would only
+# make Wine start each program through a batch file, which takes no name outside ASCII.
+while read -r name; do
+  [ -n "$name" ] && unset "$name"
+done <<< "$(env | grep -oE '^QT_[A-Za-z0-9_]*' || true)"
+
 linux_bin="${LINUX_BIN:-build-test/bin}"
 export VEXM_WINEPREFIX="$PWD/build-win/wineprefix"
 cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
