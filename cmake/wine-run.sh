@@ -26,6 +26,12 @@ if [ -z "$wine" ]; then
     fi
   done
 fi
+# `wine-run.sh --found` prints the Wine it would use, or fails where there is none: the test scripts ask it
+# rather than look on their own.
+if [ "${1:-}" = "--found" ]; then
+  [ -n "$wine" ] && command -v "$wine"
+  exit
+fi
 qt_variables=$(env | grep -E '^QT_[A-Za-z0-9_]*=' | cut -d= -f1)
 if [ -z "$qt_variables" ]; then
   exec "$wine" "$@"

@@ -25,17 +25,10 @@ if [ ! -f "$qt/.recipe" ]; then
   echo "Windows program test skipped: no Qt for MinGW-w64 in $qt (build it with: bash scripts/qt_mingw.sh)"
   exit 0
 fi
-wine=""
-for w in /usr/lib/wine/wine64 wine64 wine; do
-  if command -v "$w" > /dev/null 2>&1; then
-    wine=$w
-    break
-  fi
-done
-if [ -z "$wine" ]; then
+wine=$(cmake/wine-run.sh --found) || {
   echo "Windows program test skipped: Wine is not installed"
   exit 0
-fi
+}
 
 build=build-wingui
 export VEXM_WINEPREFIX="$PWD/$build/wineprefix"

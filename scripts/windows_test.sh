@@ -13,17 +13,10 @@ if ! command -v x86_64-w64-mingw32-g++-posix > /dev/null; then
   echo "Windows test skipped: x86_64-w64-mingw32-g++-posix is not installed"
   exit 0
 fi
-wine=""
-for w in /usr/lib/wine/wine64 wine64 wine; do
-  if command -v "$w" > /dev/null 2>&1; then
-    wine=$w
-    break
-  fi
-done
-if [ -z "$wine" ]; then
+cmake/wine-run.sh --found > /dev/null || {
   echo "Windows test skipped: Wine is not installed"
   exit 0
-fi
+}
 
 # Nothing here has a window: Qt's variables (the test command sets some for the windows' tests) would only
 # make Wine start each program through a batch file, which takes no name outside ASCII.
