@@ -101,17 +101,10 @@ BENCHMARK(grading_process)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- A whole class ---
 
-const char* const kClassCases =
-    "X=6 Y=7 -> P=42\n"
-    "X=0 Y=9 -> P=0\n"
-    "X=9 Y=0 -> P=0\n"
-    "X=1 Y=1 -> P=1\n"
-    "X=12 Y=12 -> P=144\n"
-    "X=255 Y=1 -> P=255\n"
-    "X=3 Y=5 -> P=15\n"
-    "X=10 Y=20 -> P=200\n"
-    "X=2 Y=2 -> P=4\n"
-    "X=4 Y=4 -> P=16\n";
+// The cases above and two more: ten a submission.
+const std::string kClassCases = std::string(kCases) +
+                                "X=2 Y=2 -> P=4\n"
+                                "X=4 Y=4 -> P=16\n";
 
 // Five ways students write P = X * Y, each with the submission's own number in a comment.
 std::string correct_submission(int k) {
