@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <thread>
 
@@ -77,17 +78,31 @@ std::string student_folder() {
     return to_std(QDir::homePath() + QStringLiteral("/vexmira"));
 }
 
+bool can_make_files_in(const std::string& dir) {
+    // Tried rather than read from the permissions, which do not tell for a write-protected stick, a
+    // read-only share or Windows' access lists. The probe goes again at once.
+    QTemporaryFile probe(QFile::decodeName(dir.c_str()) + QStringLiteral("/vexmsim-XXXXXX.tmp"));
+    return probe.open();
+}
+
 std::string program_dir() {
     if (!override_dir().empty()) return override_dir();
     const QString home = qEnvironmentVariable("VEXMSIM_HOME");
     if (!home.isEmpty()) return to_std(home);
-    const std::string exe = executable_dir();
-    if (is_portable_copy(exe)) return exe;
+    return program_dir_of_copy(executable_dir());
+}
+
+std::string program_dir_of_copy(const std::string& exe) {
+    bool portable = is_portable_copy(exe);
 #ifdef Q_OS_WIN
     // A copy unzipped anywhere else is portable, marker or not: its files beside it, as students carry
     // it around on a stick.
-    if (!installed_under_program_files(exe)) return exe;
+    if (!installed_under_program_files(exe)) portable = true;
 #endif
+    // A portable copy where its user cannot write (a read-only share in a lab, a locked stick) would lose
+    // every setting and could not assemble at all (the assembler's outcome file goes there): it keeps its
+    // files per user instead, as an installed copy does. Settings already beside it are not read then.
+    if (portable && can_make_files_in(exe)) return exe;
     // An installed copy keeps its files per user, whoever runs it (root included): never beside the
     // executable.
     const QString user = user_data_dir();

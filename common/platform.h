@@ -5,9 +5,9 @@
 // this order: the one set with `set_program_dir_override` (tests), the environment variable VEXMSIM_HOME,
 // the directory of the running executable when it is a portable or build copy (the build writes the
 // marker file `vexmsim.portable` beside the executable; a `vexmsim.ini` there counts too), else the
-// user's data directory, made on first use: an installed copy never writes beside its executable. On
-// Windows every copy outside Program Files is portable, and the user's data directory is
-// %APPDATA%\vexmsim.
+// user's data directory, made on first use: an installed copy never writes beside its executable, nor does
+// a portable one in a folder where its user cannot write. On Windows every copy outside Program Files is
+// portable, and the user's data directory is %APPDATA%\vexmsim.
 // `executable_dir()` is where the program's companion executables are found.
 #pragma once
 
@@ -22,6 +22,11 @@ std::string executable_dir();
 // "...\vexmasm.exe" on Windows.
 std::string companion_program(std::string_view name);
 std::string program_dir();
+// The rule above for a copy whose executable lies in `exe_dir`, without the override and VEXMSIM_HOME. A
+// portable copy in a folder where no file can be made counts as installed.
+std::string program_dir_of_copy(const std::string& exe_dir);
+// Whether a file can be made in `dir` (tried).
+bool can_make_files_in(const std::string& dir);
 inline constexpr const char* kPortableMarker = "vexmsim.portable";
 bool is_portable_copy(const std::string& dir);
 std::string program_file(std::string_view name);

@@ -13,7 +13,9 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -21,6 +23,9 @@
 #include <QTimer>
 #include <fstream>
 #include <memory>
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 #include "asm/assembler.h"
 #include "asm/writers.h"
@@ -926,6 +931,44 @@ class Form1Test : public QObject {
         QCOMPARE(QString::fromStdString(vexm::common::program_dir()), exe_dir);
         QFile::remove(marker);
         qunsetenv("XDG_DATA_HOME");
+    }
+
+    void portable_copy_in_a_folder_it_cannot_write() {
+        // A portable copy keeps its files beside itself until no file can be made there (a read-only
+        // share, a locked stick): then in the user's data directory, as an installed copy does.
+        const QString copy = path("pen drive");
+        QVERIFY(QDir().mkpath(copy));
+        QFile(copy + "/vexmsim.portable").open(QIODevice::WriteOnly);
+        const auto of_copy = [&] {
+            return QString::fromStdString(vexm::common::program_dir_of_copy(copy.toStdString()));
+        };
+        QCOMPARE(of_copy(), copy);
+#ifdef Q_OS_WIN
+        QSKIP("a folder is made read-only from the Linux side only");
+#else
+        qputenv("XDG_DATA_HOME", path("data").toUtf8());
+        const auto unlock = [&] {
+            QProcess::execute("chattr", {"-i", copy});
+            QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+        auto at_the_end = qScopeGuard([&] {
+            unlock();
+            qunsetenv("XDG_DATA_HOME");
+        });
+        // Permissions do not hold back root: there the folder is made immutable.
+        if (geteuid() == 0) {
+            if (QProcess::execute("chattr", {"+i", copy}) != 0) QSKIP("chattr cannot lock a folder here");
+        } else {
+            QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner);
+        }
+        QVERIFY(!vexm::common::can_make_files_in(copy.toStdString()));
+        QCOMPARE(of_copy(), path("data/vexmsim"));
+        QVERIFY(QFileInfo(path("data/vexmsim")).isDir());
+        qunsetenv("XDG_DATA_HOME");
+        unlock();
+        QVERIFY(vexm::common::can_make_files_in(copy.toStdString()));
+        QCOMPARE(QDir(copy).entryList(QDir::Files), QStringList{"vexmsim.portable"});  // no probe left
+#endif
     }
 
     void help_window() {
