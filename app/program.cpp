@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -32,8 +33,10 @@ void Program::start(const std::string& argument) {
     auto& values = common::program_values();
     const bool object = !argument.empty() && names_object_file(argument);
     if (!argument.empty()) {
+        // Made absolute, with the platform's separators as every path the windows show.
         const std::string absolute =
-            QFile::encodeName(QFileInfo(QFile::decodeName(argument.c_str())).absoluteFilePath())
+            QFile::encodeName(QDir::toNativeSeparators(
+                                  QFileInfo(QFile::decodeName(argument.c_str())).absoluteFilePath()))
                 .toStdString();
         if (object) {
             values.editor_load_request = 1;

@@ -328,10 +328,7 @@ void Editor::load_window() {
         // A file named on the command line that does not exist yet is a new file of that name: the
         // template, with the name taken, so that Salvar writes there without asking.
         if (!open_path(path) && !QFileInfo(path).exists() && !QFileInfo(path).isSymLink()) {
-            current_path_ = path;
-            set_title(path);
-            recent_.inserecache(to_path(path));
-            show_recent_files();
+            adopt_path(path);
         }
     }
     values.simulator_open_request = 0;
@@ -415,6 +412,15 @@ void Editor::show_recent_files() {
 }
 
 // --- Source files ---
+
+// The file now edited: named in the title and first among the recent files, with the platform's own
+// separators (on Windows a file dialog or the command line may hand over "C:/aulas/soma.asm").
+void Editor::adopt_path(const QString& path) {
+    current_path_ = QDir::toNativeSeparators(path);
+    set_title(current_path_);
+    recent_.inserecache(to_path(current_path_));
+    show_recent_files();
+}
 
 void Editor::set_title(const QString& name) {
     setWindowTitle(QString::fromUtf8(editor::editor_title(name.toStdString())));
@@ -536,10 +542,7 @@ bool Editor::open_path(const QString& path) {
     const auto file = editor::decode_source(*bytes);
     if (!file) return false;
 
-    current_path_ = path;
-    set_title(path);
-    recent_.inserecache(to_path(path));
-    show_recent_files();
+    adopt_path(path);
 
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(file->lines.size()));
@@ -631,10 +634,7 @@ bool Editor::salvar_como() {
             from_utf8(editor::kTitleBase), reason);
         return false;
     }
-    current_path_ = path;
-    set_title(path);
-    recent_.inserecache(to_path(path));
-    show_recent_files();
+    adopt_path(path);
     return true;
 }
 

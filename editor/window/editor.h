@@ -132,6 +132,7 @@ class Editor : public QMainWindow, public common::EditorLink {
     void build_toolbar();
     QAction* action_named(const QString& name) const;
     void set_title(const QString& name);
+    void adopt_path(const QString& path);
     // Hides the source list when it covers the text, as its double click does.
     void return_to_editing();
     void put_template();

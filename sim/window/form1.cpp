@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontDatabase>
@@ -488,7 +489,8 @@ void Form1::abrir() {
     if (common::program_values().editor_load_request != 1) {
         const auto file = prompts_.open_file(this, QStringLiteral("Abrir"), QLatin1String(kDialogFilter),
                                              from_path(sim_.object_file_name));
-        if (file) chosen = to_path(*file);
+        // With the platform's separators, as the title's and the recent files' paths are shown.
+        if (file) chosen = to_path(QDir::toNativeSeparators(*file));
     }
     load(std::move(chosen));
 }
