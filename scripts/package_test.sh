@@ -85,29 +85,9 @@ for f in vexmsim.ini efcache.dat; do
 done
 [ "$(ls "$root/usr/bin")" = "$before" ] || fail "vexmsim wrote beside its executable"
 
-# Practising without a board, as the README tells a student, with the installed package: from a fresh
-# start, Rodar (Shift+F5), "Hardware Reset", "Hardware Run", and the board's numbers come back. Needs a
-# virtual display with a window manager and xdotool; skipped, with a message, without them.
-# The installed vexmsim on a virtual display with a window manager, driven by xdotool as a student would:
-# `desktop_up` starts the display (false, with a message, where a tool is missing), `student_vexmsim HOME
-# LOG ARGS...` starts vexmsim as an ordinary user whose home is HOME, `stop` ends all of it.
-pids=()
-desktop_up() {
-  for tool in Xvfb openbox xdotool import; do
-    if ! command -v "$tool" > /dev/null; then
-      echo "$1 skipped: $tool is not installed"
-      return 1
-    fi
-  done
-  rm -f "$scratch/display"
-  Xvfb -displayfd 3 -screen 0 1280x900x24 -ac 3> "$scratch/display" 2> /dev/null &
-  pids+=($!)
-  for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-  export DISPLAY=":$(cat "$scratch/display")"
-  openbox > /dev/null 2>&1 &
-  pids+=($!)
-  sleep 1  # the window manager up before windows are activated
-}
+# The installed vexmsim on a virtual display (scripts/desktop.sh), driven by xdotool as a student would:
+# `student_vexmsim HOME LOG ARGS...` starts vexmsim as an ordinary user whose home is HOME.
+source scripts/desktop.sh
 student_vexmsim() {
   local home=$1 log=$2
   shift 2
@@ -115,25 +95,12 @@ student_vexmsim() {
     HOME="$home" DISPLAY="$DISPLAY" "$root/usr/bin/vexmsim" "$@" > "$log" 2>&1 &
   pids+=($!)
 }
-stop() {
-  kill -9 "${pids[@]}" 2> /dev/null || true
-  wait 2> /dev/null || true
-  pids=()
-}
-window() {  # the id of the window whose name matches $1, waiting for it
-  for _ in $(seq 100); do
-    xdotool search --name "$1" 2> /dev/null | head -1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-wait_file() {
-  for _ in $(seq 100); do [ -s "$1" ] && return 0; sleep 0.1; done
-  return 1
-}
 
+# Practising without a board, as the README tells a student, with the installed package: from a fresh
+# start, Rodar (Shift+F5), "Hardware Reset", "Hardware Run", and the board's numbers come back. Needs a
+# virtual display with a window manager and xdotool; skipped, with a message, without them.
 practice() {
-  desktop_up "practice board check" || return 0
+  desktop_up "practice board check" "$scratch" || return 0
   local student="$scratch/student"
   mkdir -p "$student/vexmira"
   cp "$root/usr/share/doc/vexmira/examples/multiplica.asm" "$student/vexmira/"
@@ -170,7 +137,7 @@ practice
 # student's own folder (~/vexmira, made when missing) under the example's name; Enter saves it there and
 # the copy assembles.
 installed_example() {
-  desktop_up "installed example check" || return 0
+  desktop_up "installed example check" "$scratch" || return 0
   local student="$scratch/student2"
   mkdir -p "$student"
   chmod a+rwx "$student"
