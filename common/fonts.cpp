@@ -28,11 +28,12 @@ QFont fixed_font(qreal point_size) {
     const QFont system = sized(QFontDatabase::systemFont(QFontDatabase::FixedFont), point_size);
     if (is_monospaced(system)) return system;
     // Neither (a Windows system without its own fonts, as under Wine, where the system's fixed-pitch font
-    // is "Courier New" too): a family that the system has and that looks like Courier New, else any
-    // monospaced one.
+    // is "Courier New" too): a family that the system has, one with Courier New's widths first, else a
+    // sturdy monospaced face; the thin Courier clones only then, as their hairlines come out a faint grey
+    // without hinting. Else any monospaced family.
     const QStringList families = QFontDatabase::families();
-    for (const char* name : {"Liberation Mono", "Cousine", "Nimbus Mono PS", "Nimbus Mono L", "Courier",
-                             "DejaVu Sans Mono", "Consolas", "Lucida Console"}) {
+    for (const char* name : {"Liberation Mono", "Cousine", "DejaVu Sans Mono", "Consolas", "Lucida Console",
+                             "Nimbus Mono PS", "Nimbus Mono L", "Courier"}) {
         const QString family = QString::fromLatin1(name);
         if (!families.contains(family, Qt::CaseInsensitive)) continue;
         const QFont candidate = sized(QFont(family), point_size);

@@ -598,7 +598,7 @@ QString Editor::save_dialog_name() const {
     // save fails.
     const QString own = from_path(common::student_folder());
     if (!QDir().mkpath(own)) return current_path_;
-    return QDir(own).filePath(file.fileName());
+    return QDir::toNativeSeparators(QDir(own).filePath(file.fileName()));
 }
 
 bool Editor::salvar_como() {

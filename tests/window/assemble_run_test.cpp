@@ -53,7 +53,8 @@ class AssembleRunTest : public QObject {
     ScriptedPrompts prompts_;
     std::unique_ptr<vexm::app::Program> program_;
 
-    QString path(const QString& name) const { return dir_->filePath(name); }
+    // As the windows show paths: with the platform's separators.
+    QString path(const QString& name) const { return QDir::toNativeSeparators(dir_->filePath(name)); }
     Editor& editor() { return program_->editor(); }
     QPlainTextEdit* tprog() { return editor().findChild<QPlainTextEdit*>("tprog"); }
     QListWidget* l_asm() { return editor().findChild<QListWidget*>("l_asm"); }

@@ -61,7 +61,8 @@ class BoardLinkTest : public QObject {
     ScriptedPrompts prompts_;
     std::unique_ptr<vexm::app::Program> program_;
 
-    QString path(const QString& name) const { return dir_->filePath(name); }
+    // As the windows show paths: with the platform's separators.
+    QString path(const QString& name) const { return QDir::toNativeSeparators(dir_->filePath(name)); }
     Editor& editor() { return program_->editor(); }
     vexm::simwin::Form1* form() { return program_->simulator(); }
     QString board_memory() const { return dir_->filePath(QStringLiteral("state/vexmira-board/memory.bin")); }

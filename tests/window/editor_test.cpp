@@ -119,7 +119,8 @@ class EditorTest : public QObject {
     std::unique_ptr<Editor> editor_;
     int program_ends_ = 0;
 
-    QString path(const QString& name) const { return dir_->filePath(name); }
+    // As the windows show paths: with the platform's separators.
+    QString path(const QString& name) const { return QDir::toNativeSeparators(dir_->filePath(name)); }
 
     std::unique_ptr<Editor> make_editor() {
         auto e = std::make_unique<Editor>(prompts_, simulator_);
@@ -507,8 +508,7 @@ class EditorTest : public QObject {
         const QString own = path("meu/vexmira");
         qputenv("VEXMIRA_WORK", QFile::encodeName(own));
         type(QStringLiteral("; meu "));
-        const QString name =
-            elsewhere ? own + QStringLiteral("/multiplica.asm") : examples + "/multiplica.asm";
+        const QString name = path(elsewhere ? "meu/vexmira/multiplica.asm" : "exemplos/multiplica.asm");
         prompts_.next_file(name, 1);
         prompts_.next_yes_no_answer(true);  // replace the file, when it is asked
         trigger(command.toLatin1().constData());
@@ -1134,7 +1134,8 @@ class ProgramTest : public QObject {
     ScriptedPrompts prompts_;
     int ends_ = 0;
 
-    QString path(const QString& name) const { return dir_->filePath(name); }
+    // As the windows show paths: with the platform's separators.
+    QString path(const QString& name) const { return QDir::toNativeSeparators(dir_->filePath(name)); }
 
     std::unique_ptr<vexm::app::Program> start(const QString& argument = {}) {
         auto p = std::make_unique<vexm::app::Program>(prompts_);

@@ -85,7 +85,8 @@ class Form1Test : public QObject {
     std::unique_ptr<Form1> form_;
     int program_ends_ = 0;
 
-    QString path(const QString& name) const { return dir_->filePath(name); }
+    // As the windows show paths: with the platform's separators.
+    QString path(const QString& name) const { return QDir::toNativeSeparators(dir_->filePath(name)); }
 
     // Assembles `source` into NAME.vxm and NAME.sym in the scratch directory.
     QString assemble(const QString& name, const char* source) {
@@ -902,7 +903,8 @@ class Form1Test : public QObject {
 
     void program_directory_rules() {
         // The override (tests) first, then VEXMSIM_HOME, then the executable's own directory.
-        QCOMPARE(QString::fromStdString(vexm::common::program_file("fcache.dat")), path("fcache.dat"));
+        // (The program's own files are named as Qt names them, "/" everywhere.)
+        QCOMPARE(QString::fromStdString(vexm::common::program_file("fcache.dat")), dir_->filePath("fcache.dat"));
         vexm::common::set_program_dir_override({});
         qputenv("VEXMSIM_HOME", dir_->path().toUtf8());
         QCOMPARE(QString::fromStdString(vexm::common::program_dir()), dir_->path());
@@ -920,7 +922,7 @@ class Form1Test : public QObject {
         qputenv("APPDATA", QDir::toNativeSeparators(path("data")).toUtf8());
         const QString data = QString::fromStdString(vexm::common::program_dir());
         qputenv("ProgramFiles", program_files);
-        QCOMPARE(data, path("data/vexmsim"));
+        QCOMPARE(data, dir_->filePath("data/vexmsim"));
 #else
         qputenv("XDG_DATA_HOME", path("data").toUtf8());
         QCOMPARE(QString::fromStdString(vexm::common::program_dir()), path("data/vexmsim"));
