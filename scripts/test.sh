@@ -16,7 +16,14 @@ ctest --test-dir build-test --output-on-failure -j"$jobs"
 bash scripts/package_test.sh
 
 # The Windows build of everything without Qt, its tests under Wine, and the same results as here.
-LINUX_BIN=build-test/bin bash scripts/windows_test.sh
+LINUX_BIN=build-test/bin VEXM_WINDOWS_REQUIRED=1 bash scripts/windows_test.sh
+
+# The Windows program with its windows: Qt for MinGW-w64, built once into a cache outside the work tree
+# (about 18 minutes the first time), then vexmsim.exe, the windows' tests under Wine, the setup program
+# and a run on a virtual display.
+echo "Qt for MinGW-w64: from the cache, or built into it now (once, about 18 minutes on 2 cores)"
+qt=$(bash scripts/qt_mingw.sh | tee /dev/stderr | tail -1)
+VEXM_QT_MINGW="$qt" VEXM_WINDOWS_REQUIRED=1 bash scripts/windows_gui_test.sh
 
 fuzz_seconds="${FUZZ_SECONDS:-60}"
 if [ "$fuzz_seconds" -gt 0 ]; then

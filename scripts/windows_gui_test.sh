@@ -10,32 +10,36 @@
 # program and writes vexmsim.ini beside it.
 # Skipped, with a message, where the Qt cache (VEXM_QT_MINGW, default the folder scripts/qt_mingw.sh
 # fills), the cross compiler or Wine is missing; the run on a display is skipped without Xvfb, openbox,
-# xdotool or import (ImageMagick).
+# xdotool or import (ImageMagick). With VEXM_WINDOWS_REQUIRED=1 (the test command) a skip is a failure.
 # Usage: bash scripts/windows_gui_test.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$(date +%s)
 
-qt="${VEXM_QT_MINGW:-${VEXM_QT_MINGW_CACHE:-$HOME/.cache/vexmira}/qt6-mingw-6.4.2}"
-if ! command -v x86_64-w64-mingw32-g++-posix > /dev/null; then
-  echo "Windows program test skipped: x86_64-w64-mingw32-g++-posix is not installed"
-  exit 0
-fi
-if [ ! -f "$qt/.recipe" ]; then
-  echo "Windows program test skipped: no Qt for MinGW-w64 in $qt (build it with: bash scripts/qt_mingw.sh)"
-  exit 0
-fi
-wine=$(cmake/wine-run.sh --found) || {
-  echo "Windows program test skipped: Wine is not installed"
+skip() {
+  if [ -n "${VEXM_WINDOWS_REQUIRED:-}" ]; then
+    echo "Windows program test failed: $1"
+    exit 1
+  fi
+  echo "Windows program test skipped: $1"
   exit 0
 }
+qt="${VEXM_QT_MINGW:-${VEXM_QT_MINGW_CACHE:-$HOME/.cache/vexmira}/qt6-mingw-6.4.2}"
+command -v x86_64-w64-mingw32-g++-posix > /dev/null || skip "x86_64-w64-mingw32-g++-posix is not installed"
+[ -f "$qt/.recipe" ] || skip "no Qt for MinGW-w64 in $qt (build it with: bash scripts/qt_mingw.sh)"
+wine=$(cmake/wine-run.sh --found) || skip "Wine is not installed"
+
+# Qt's variables of the test command (QT_QPA_PLATFORM=offscreen) would keep the program off the display
+# and make Wine start it through a batch file: dropped (ctest gives the suites their own).
+for name in $(env | grep -oE '^QT_[A-Za-z0-9_]*' || true); do unset "$name"; done
 
 build=build-wingui
 export VEXM_WINEPREFIX="$PWD/$build/wineprefix"
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
   -DVEXM_QT_MINGW="$qt" -DVEXM_GUI=ON -DVEXM_TESTS=ON > /dev/null
-cmake --build "$build" -j2
-cmake --build "$build" -j2 --target windows_setup windows_zip
+# The programs, the setup, the zip and the windows' suites; the Qt-free tests are scripts/windows_test.sh's.
+suites=(window_tests editor_window_tests editor_dialogs_tests assemble_run_tests board_link_tests)
+cmake --build "$build" -j2 --target windows_setup windows_zip "${suites[@]}"
 built=$(date +%s)
 # A Wine prefix of the build's own, made once.
 if [ ! -d "$VEXM_WINEPREFIX" ]; then
@@ -43,8 +47,8 @@ if [ ! -d "$VEXM_WINEPREFIX" ]; then
   WINEPREFIX="$VEXM_WINEPREFIX" /usr/lib/wine/wineserver -w 2> /dev/null || true
 fi
 
-suites='^(window_tests|editor_window_tests|editor_dialogs_tests|assemble_run_tests|board_link_tests)$'
-ctest --test-dir "$build" -R "$suites" --output-on-failure -j2 > "$build/ctest-windows.log" 2>&1 || {
+ctest --test-dir "$build" -R "^($(IFS='|'; echo "${suites[*]}"))\$" --output-on-failure -j2 \
+  > "$build/ctest-windows.log" 2>&1 || {
   grep -E "FAIL!|\*\*\*Failed" "$build/ctest-windows.log" || true
   echo "The windows' tests failed under Wine; the log is $build/ctest-windows.log"
   exit 1
@@ -102,32 +106,17 @@ echo "Setup: installed silently, vexmsim.exe ran from Program Files with its fil
 
 # The program on a display: a portable copy (the programs alone in a folder whose name holds a blank) and
 # a student's folder with an example.
-for tool in Xvfb openbox xdotool import; do
-  if ! command -v "$tool" > /dev/null; then
-    echo "The run of vexmsim.exe on a display skipped: $tool is not installed"
-    echo "Windows program test passed (build $((built - started)) s, tests $((tested - built)) s)."
-    exit 0
-  fi
-done
-pids=()
-stop() {
-  kill -9 "${pids[@]}" 2> /dev/null || true
-  wait 2> /dev/null || true
-  pids=()
+source scripts/desktop.sh
+stop_all() {
+  stop
   WINEPREFIX="$VEXM_WINEPREFIX" "$(dirname "$(command -v "$wine")")/wineserver" -k 2> /dev/null || true
 }
-trap 'stop; rm -rf "$work"' EXIT
-window() {  # the id of the window whose name matches $1, waiting for it
-  for _ in $(seq 300); do
-    xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-wait_file() {
-  for _ in $(seq 300); do [ -s "$1" ] && return 0; sleep 0.1; done
-  return 1
-}
+trap 'stop_all; rm -rf "$work"' EXIT
+if ! desktop_up "The run of vexmsim.exe on a display" "$work"; then
+  [ -z "${VEXM_WINDOWS_REQUIRED:-}" ] || fail "the run of vexmsim.exe on a display needs the tools above"
+  echo "Windows program test passed (build $((built - started)) s, tests $((tested - built)) s)."
+  exit 0
+fi
 
 # The portable zip, unzipped into a folder whose name holds a blank.
 mkdir -p "$work/pen drive" "$work/aluno"
@@ -135,15 +124,6 @@ mkdir -p "$work/pen drive" "$work/aluno"
 copy="$work/pen drive/Vexmira"
 [ -f "$copy/vexmsim.exe" ] && [ -f "$copy/exemplos/soma.asm" ] || fail "the zip holds no Vexmira/vexmsim.exe"
 cp examples/soma.asm "$work/aluno/soma.asm"
-
-rm -f "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x900x24 -ac 3> "$work/display" 2> /dev/null &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-openbox > /dev/null 2>&1 &
-pids+=($!)
-sleep 1
 
 # Started and closed at once: the windows platform comes up and the program ends on its own.
 VEXMSIM_QUIT_AFTER_START=1 VEXM_WINE_DISPLAY="$DISPLAY" timeout 120 cmake/wine-run.sh "$copy/vexmsim.exe" \
@@ -157,6 +137,12 @@ program=$!
 pids+=($program)
 editor=$(window "^Editor ASM") || { cat "$work/vexmsim.log"; fail "the Editor of vexmsim.exe did not open"; }
 sleep 1
+# The source named on the command line, made absolute, as Windows writes paths.
+title=$(xdotool getwindowname "$editor")
+case "$title" in
+  'Editor ASM v0.71b [Z:\'*'\aluno\soma.asm]') ;;
+  *) fail "the Editor's title is $title, not the source's Windows path" ;;
+esac
 xdotool windowactivate --sync "$editor" key F5 2> /dev/null
 wait_file "$copy/debug.inf" || fail "F5: no debug.inf beside vexmsim.exe"
 wait_file "$work/aluno/soma.vxm" || fail "F5: no soma.vxm beside the source"
@@ -177,7 +163,8 @@ for _ in $(seq 300); do
 done
 ! kill -0 "$program" 2> /dev/null || fail "closing the Editor did not end vexmsim.exe"
 [ -s "$copy/vexmsim.ini" ] || fail "closing the Editor wrote no vexmsim.ini beside vexmsim.exe"
-grep -q "soma.asm" "$copy/efcache.dat" || fail "the Editor's recent files beside vexmsim.exe do not name soma.asm"
+grep -qF '\aluno\soma.asm' "$copy/efcache.dat" \
+  || fail "the Editor's recent files beside vexmsim.exe do not name ...\\aluno\\soma.asm"
 echo "vexmsim.exe under Wine: F5 gave \"-1\", Shift+F5 the Simulator, closing the Editor ended it" \
   "(screens in $build/wine-montar.png and $build/wine-rodar.png)"
 echo "Windows program test passed (build $((built - started)) s, tests $((tested - built)) s," \

@@ -4,19 +4,22 @@
 # (LINUX_BIN, default build-test/bin) on every example, in folders whose names lie outside Windows-1252
 # and from a file saved as "UTF-8 with BOM". Checks that each program carries its manifest (UTF-8 code
 # page, long paths), icon and version, and that a release is stripped and small. Skipped, with a message,
-# where the cross compiler or Wine is missing.
+# where the cross compiler or Wine is missing; with VEXM_WINDOWS_REQUIRED=1 (the test command) that is a
+# failure.
 # Usage: bash scripts/windows_test.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if ! command -v x86_64-w64-mingw32-g++-posix > /dev/null; then
-  echo "Windows test skipped: x86_64-w64-mingw32-g++-posix is not installed"
-  exit 0
-fi
-cmake/wine-run.sh --found > /dev/null || {
-  echo "Windows test skipped: Wine is not installed"
+skip() {
+  if [ -n "${VEXM_WINDOWS_REQUIRED:-}" ]; then
+    echo "Windows test failed: $1"
+    exit 1
+  fi
+  echo "Windows test skipped: $1"
   exit 0
 }
+command -v x86_64-w64-mingw32-g++-posix > /dev/null || skip "x86_64-w64-mingw32-g++-posix is not installed"
+cmake/wine-run.sh --found > /dev/null || skip "Wine is not installed"
 
 # Nothing here has a window: Qt's variables (the test command sets some for the windows' tests) would only
 # make Wine start each program through a batch file, which takes no name outside ASCII.
