@@ -4,6 +4,7 @@
 // queued answers and records every question, so no test ever blocks on a real dialog.
 #pragma once
 
+#include <QDir>
 #include <QString>
 #include <deque>
 #include <optional>
@@ -94,9 +95,10 @@ class ScriptedPrompts : public Prompts {
     void next_answer(std::optional<QString> answer) {
         answers_.push_back({answer.has_value(), answer.value_or(QString()), 0});
     }
-    // The answer to the next file dialog, with the filter the user left selected.
-    void next_file(QString path, int filter_index) {
-        answers_.push_back({true, std::move(path), filter_index});
+    // The answer to the next file dialog, with the filter the user left selected; given as Qt's file
+    // dialogs give it, with "/" on every platform.
+    void next_file(const QString& path, int filter_index) {
+        answers_.push_back({true, QDir::fromNativeSeparators(path), filter_index});
     }
     // The answer to the next question about unsaved text; with none queued, the question is cancelled.
     void next_save_answer(SaveAnswer answer) { save_answers_.push_back(answer); }

@@ -129,7 +129,7 @@ class Form1Test : public QObject {
     void click(const char* name) { get<QPushButton>(name)->click(); }
     void trigger(const char* name) { get<QAction>(name)->trigger(); }
     void open(const QString& file) {
-        prompts_.next_answer(file);
+        prompts_.next_answer(QDir::fromNativeSeparators(file));  // as Qt's file dialog answers
         trigger("m_abrir");
     }
     int line_of_address(const QString& hex_address) {
