@@ -2,7 +2,8 @@
 # scripts/package_test.sh and scripts/windows_gui_test.sh). It gives:
 #   desktop_up WHAT DIR  starts Xvfb on a free display with openbox as its window manager and exports
 #                        DISPLAY; DIR is a scratch folder of the caller. Returns false, saying "WHAT skipped:
-#                        TOOL is not installed", where Xvfb, openbox, xdotool or import (ImageMagick) is missing.
+#                        TOOL is not installed", where Xvfb, openbox, xdotool or import (ImageMagick) is missing,
+#                        or that Xvfb did not start.
 #   pids                 the processes that `stop` ends: add the programs started on the desktop
 #   stop                 ends them all, the display included
 #   window PATTERN       the id of the first visible window whose name matches PATTERN, waiting for it
@@ -22,6 +23,10 @@ desktop_up() {
   Xvfb -displayfd 3 -screen 0 1280x900x24 -ac 3> "$2/display" 2> /dev/null &
   pids+=($!)
   for _ in $(seq 50); do [ -s "$2/display" ] && break; sleep 0.1; done
+  if [ ! -s "$2/display" ]; then
+    echo "$1: Xvfb did not start"
+    return 1
+  fi
   export DISPLAY=":$(cat "$2/display")"
   openbox > /dev/null 2>&1 &
   pids+=($!)

@@ -22,7 +22,9 @@ LINUX_BIN=build-test/bin VEXM_WINDOWS_REQUIRED=1 bash scripts/windows_test.sh
 # (about 18 minutes the first time), then vexmsim.exe, the windows' tests under Wine, the setup program
 # and a run on a virtual display.
 echo "Qt for MinGW-w64: from the cache, or built into it now (once, about 18 minutes on 2 cores)"
-qt=$(bash scripts/qt_mingw.sh | tee /dev/stderr | tail -1)
+# (Its messages shown as they come; its last line, the folder, kept. tee writes to the standard error it
+# inherited: reopening /dev/stderr would truncate a log file that both outputs go to.)
+qt=$(bash scripts/qt_mingw.sh | tee >(cat >&2) | tail -1)
 VEXM_QT_MINGW="$qt" VEXM_WINDOWS_REQUIRED=1 bash scripts/windows_gui_test.sh
 
 fuzz_seconds="${FUZZ_SECONDS:-60}"

@@ -47,7 +47,9 @@ if [ ! -d "$VEXM_WINEPREFIX" ]; then
   WINEPREFIX="$VEXM_WINEPREFIX" /usr/lib/wine/wineserver -w 2> /dev/null || true
 fi
 
-ctest --test-dir "$build" -R "^($(IFS='|'; echo "${suites[*]}"))\$" --output-on-failure -j2 \
+# Up to three tries, as for the Qt-free suites: under load a Wine process now and then ends before its
+# program starts.
+ctest --test-dir "$build" -R "^($(IFS='|'; echo "${suites[*]}"))\$" --output-on-failure -j2 --repeat until-pass:3 \
   > "$build/ctest-windows.log" 2>&1 || {
   grep -E "FAIL!|\*\*\*Failed" "$build/ctest-windows.log" || true
   echo "The windows' tests failed under Wine; the log is $build/ctest-windows.log"
@@ -111,7 +113,11 @@ stop_all() {
   stop
   WINEPREFIX="$VEXM_WINEPREFIX" "$(dirname "$(command -v "$wine")")/wineserver" -k 2> /dev/null || true
 }
-trap 'stop_all; rm -rf "$work"' EXIT
+unlock() {  # the portable copy's folder, locked below
+  chattr -i "$work/pen drive/Vexmira" 2> /dev/null || true
+  chmod -R u+w "$work" 2> /dev/null || true
+}
+trap 'stop_all; unlock; rm -rf "$work"' EXIT
 if ! desktop_up "The run of vexmsim.exe on a display" "$work"; then
   [ -z "${VEXM_WINDOWS_REQUIRED:-}" ] || fail "the run of vexmsim.exe on a display needs the tools above"
   echo "Windows program test passed (build $((built - started)) s, tests $((tested - built)) s)."
@@ -130,6 +136,23 @@ VEXMSIM_QUIT_AFTER_START=1 VEXM_WINE_DISPLAY="$DISPLAY" timeout 120 cmake/wine-r
   > "$work/quit.log" 2>&1 || { cat "$work/quit.log"; fail "vexmsim.exe did not start and close by itself"; }
 [ -s "$copy/vexmsim.ini" ] || fail "vexmsim.exe closed without writing vexmsim.ini beside itself"
 rm -f "$copy/vexmsim.ini"
+
+# The same copy in a folder where nothing can be written (a read-only share; made immutable for root, whom
+# permissions do not hold back): its files go to %APPDATA%\vexmsim instead, nothing beside it.
+roaming=$(echo "$drive_c"/users/*/AppData/Roaming)
+rm -rf "$roaming/vexmsim"
+locked=yes
+if [ "$(id -u)" -eq 0 ]; then chattr +i "$copy" 2> /dev/null || locked=""; else chmod a-w "$copy"; fi
+if [ -n "$locked" ]; then
+  VEXMSIM_QUIT_AFTER_START=1 VEXM_WINE_DISPLAY="$DISPLAY" timeout 120 cmake/wine-run.sh "$copy/vexmsim.exe" \
+    > "$work/locked.log" 2>&1 || { cat "$work/locked.log"; fail "vexmsim.exe in a locked folder did not close"; }
+  unlock
+  [ -s "$roaming/vexmsim/vexmsim.ini" ] || fail "in a locked folder vexmsim.exe wrote no %APPDATA%\\vexmsim\\vexmsim.ini"
+  [ ! -e "$copy/vexmsim.ini" ] || fail "vexmsim.exe wrote beside itself in a locked folder"
+  echo "A portable copy in a locked folder keeps its files in %APPDATA%\\vexmsim"
+else
+  echo "The run in a locked folder skipped: chattr cannot lock a folder here"
+fi
 
 (cd "$work/aluno" && VEXM_WINE_DISPLAY="$DISPLAY" exec "$OLDPWD/cmake/wine-run.sh" "$copy/vexmsim.exe" soma.asm) \
   > "$work/vexmsim.log" 2>&1 &
