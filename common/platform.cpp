@@ -80,7 +80,8 @@ std::string student_folder() {
 
 bool can_make_files_in(const std::string& dir) {
     // Tried rather than read from the permissions, which do not tell for a write-protected stick, a
-    // read-only share or Windows' access lists. The probe goes again at once.
+    // read-only share or Windows' access lists. The probe goes again at once. Not remembered: it is asked
+    // a few times per command, each time just before a file is written there anyway.
     QTemporaryFile probe(QFile::decodeName(dir.c_str()) + QStringLiteral("/vexmsim-XXXXXX.tmp"));
     return probe.open();
 }
