@@ -63,6 +63,14 @@ std::string format_number(double v) {
 }  // namespace
 
 std::string csv_field(std::string_view text) {
+    // A spreadsheet takes a cell that starts with one of these for a formula and runs it: a submission
+    // named "=HYPERLINK(...).asm" would act in the teacher's sheet. An apostrophe first keeps it text.
+    std::string safe;
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
+        safe = "'";
+        safe += text;
+        text = safe;
+    }
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
     std::string q = "\"";
     for (const char c : text) {

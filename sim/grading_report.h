@@ -11,7 +11,9 @@
 
 namespace vexm::grading {
 
-// RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.
+// RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled. A field that a
+// spreadsheet would run as a formula (starting with "=", "+", "-", "@", a tab or a carriage return) gets an
+// apostrophe first.
 std::string csv_field(std::string_view text);
 inline constexpr std::string_view kCsvHeader = "entrega,casos_ok,casos,resultado,primeira_falha,passos_max";
 // One row, without its line end: the slowest case's steps are empty for a submission that did not run.

@@ -386,12 +386,20 @@ TEST(GradingText, CsvFieldsAndUtf8) {
     struct Row {
         std::string in, csv;
     };
-    const Row rows[] = {{"plain", "plain"},
-                        {"a,b", "\"a,b\""},
-                        {"d'ávila", "d'ávila"},
-                        {"say \"hi\"", "\"say \"\"hi\"\"\""},
-                        {"two\nlines", "\"two\nlines\""},
-                        {"", ""}};
+    const Row rows[] = {
+        {"plain", "plain"},
+        {"a,b", "\"a,b\""},
+        {"d'ávila", "d'ávila"},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"", ""},
+        // What a spreadsheet would run as a formula stays text; inside a name it is harmless.
+        {"=HYPERLINK(\"http://x\",\"10\").asm", "\"'=HYPERLINK(\"\"http://x\"\",\"\"10\"\").asm\""},
+        {"+55 11.asm", "'+55 11.asm"},
+        {"-a.asm", "'-a.asm"},
+        {"@SUM(A1).asm", "'@SUM(A1).asm"},
+        {"\tx.asm", "'\tx.asm"},
+        {"a=b-c.asm", "a=b-c.asm"}};
     for (const Row& r : rows)
         EXPECT_EQ(csv_field(r.in), r.csv) << r.in;
     EXPECT_EQ(to_utf8("jos\xE9"), "josé");          // Windows-1252
