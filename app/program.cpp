@@ -35,8 +35,8 @@ void Program::start(const std::string& argument) {
     if (!argument.empty()) {
         // Made absolute, with the platform's separators as every path the windows show.
         const std::string absolute =
-            QFile::encodeName(QDir::toNativeSeparators(
-                                  QFileInfo(QFile::decodeName(argument.c_str())).absoluteFilePath()))
+            QFile::encodeName(
+                QDir::toNativeSeparators(QFileInfo(QFile::decodeName(argument.c_str())).absoluteFilePath()))
                 .toStdString();
         if (object) {
             values.editor_load_request = 1;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "common/paths.h"
+#include "common/settings_file.h"
 
 namespace vexm::common {
 namespace {
@@ -43,6 +44,17 @@ QString user_data_dir() {
     if (!roaming.isEmpty()) return QDir::fromNativeSeparators(roaming) + QStringLiteral("/vexmsim");
 #endif
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/vexmsim");
+}
+
+// The settings that a teacher left beside a copy on a read-only share, copied into the user's folder the
+// first time: the user's own changes go there afterwards, and are never overwritten by them.
+void take_settings_once(const QString& copy_dir, const QString& user_dir) {
+    const QString name = QString::fromLatin1(kSettingsFileName.data(), kSettingsFileName.size());
+    const QString target = user_dir + QLatin1Char('/') + name;
+    if (QFileInfo::exists(target) || !QFile::copy(copy_dir + QLatin1Char('/') + name, target)) return;
+    // On Windows the copy keeps the original's read-only mark (which a file on a share may carry), and a
+    // read-only file cannot be replaced when the settings are saved.
+    QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
 }
 
 }  // namespace
@@ -102,12 +114,13 @@ std::string program_dir_of_copy(const std::string& exe) {
 #endif
     // A portable copy where its user cannot write (a read-only share in a lab, a locked stick) would lose
     // every setting and could not assemble at all (the assembler's outcome file goes there): it keeps its
-    // files per user instead, as an installed copy does. Settings already beside it are not read then.
+    // files per user instead, as an installed copy does, starting from the settings left beside it.
     if (portable && can_make_files_in(exe)) return exe;
     // An installed copy keeps its files per user, whoever runs it (root included): never beside the
     // executable.
     const QString user = user_data_dir();
     QDir().mkpath(user);
+    if (portable) take_settings_once(QFile::decodeName(exe.c_str()), user);
     return to_std(user);
 }
 

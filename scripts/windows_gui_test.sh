@@ -138,21 +138,31 @@ VEXMSIM_QUIT_AFTER_START=1 VEXM_WINE_DISPLAY="$DISPLAY" timeout 120 cmake/wine-r
 rm -f "$copy/vexmsim.ini"
 
 # The same copy in a folder where nothing can be written (a read-only share; made immutable for root, whom
-# permissions do not hold back): its files go to %APPDATA%\vexmsim instead, nothing beside it.
+# permissions do not hold back): its files go to %APPDATA%\vexmsim instead, nothing beside it, starting
+# from the settings a teacher left beside it (read-only, with bare LF line ends): copied there and then
+# rewritten by the program when it closes (with CR LF, so not still read-only).
 roaming=$(echo "$drive_c"/users/*/AppData/Roaming)
 rm -rf "$roaming/vexmsim"
+printf '1\n0\n1\nD:\\xs\\xsload.exe\nD:\\b\\viredu40.bit\n' > "$copy/vexmsim.ini"
+chmod 444 "$copy/vexmsim.ini"
+beside=$(ls -A "$copy")
 locked=yes
 if [ "$(id -u)" -eq 0 ]; then chattr +i "$copy" 2> /dev/null || locked=""; else chmod a-w "$copy"; fi
 if [ -n "$locked" ]; then
   VEXMSIM_QUIT_AFTER_START=1 VEXM_WINE_DISPLAY="$DISPLAY" timeout 120 cmake/wine-run.sh "$copy/vexmsim.exe" \
     > "$work/locked.log" 2>&1 || { cat "$work/locked.log"; fail "vexmsim.exe in a locked folder did not close"; }
   unlock
-  [ -s "$roaming/vexmsim/vexmsim.ini" ] || fail "in a locked folder vexmsim.exe wrote no %APPDATA%\\vexmsim\\vexmsim.ini"
-  [ ! -e "$copy/vexmsim.ini" ] || fail "vexmsim.exe wrote beside itself in a locked folder"
+  [ "$(tr -d '\r' < "$roaming/vexmsim/vexmsim.ini")" = "$(cat "$copy/vexmsim.ini")" ] \
+    || fail "in a locked folder vexmsim.exe did not keep the settings beside it in %APPDATA%\\vexmsim"
+  grep -q $'\r' "$roaming/vexmsim/vexmsim.ini" \
+    || fail "in a locked folder vexmsim.exe could not rewrite the settings it took into %APPDATA%\\vexmsim"
+  [ "$(ls -A "$copy")" = "$beside" ] || fail "vexmsim.exe wrote beside itself in a locked folder"
   echo "A portable copy in a locked folder keeps its files in %APPDATA%\\vexmsim"
 else
   echo "The run in a locked folder skipped: chattr cannot lock a folder here"
 fi
+unlock
+rm -f "$copy/vexmsim.ini"
 
 (cd "$work/aluno" && VEXM_WINE_DISPLAY="$DISPLAY" exec "$OLDPWD/cmake/wine-run.sh" "$copy/vexmsim.exe" soma.asm) \
   > "$work/vexmsim.log" 2>&1 &

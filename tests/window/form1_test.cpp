@@ -904,7 +904,8 @@ class Form1Test : public QObject {
     void program_directory_rules() {
         // The override (tests) first, then VEXMSIM_HOME, then the executable's own directory.
         // (The program's own files are named as Qt names them, "/" everywhere.)
-        QCOMPARE(QString::fromStdString(vexm::common::program_file("fcache.dat")), dir_->filePath("fcache.dat"));
+        QCOMPARE(QString::fromStdString(vexm::common::program_file("fcache.dat")),
+                 dir_->filePath("fcache.dat"));
         vexm::common::set_program_dir_override({});
         qputenv("VEXMSIM_HOME", dir_->path().toUtf8());
         QCOMPARE(QString::fromStdString(vexm::common::program_dir()), dir_->path());
@@ -941,6 +942,15 @@ class Form1Test : public QObject {
         const QString copy = path("pen drive");
         QVERIFY(QDir().mkpath(copy));
         QFile(copy + "/vexmsim.portable").open(QIODevice::WriteOnly);
+        const auto write = [](const QString& file, const QByteArray& bytes) {
+            QFile f(file);
+            return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+        };
+        const auto read = [](const QString& file) {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QVERIFY(write(copy + "/vexmsim.ini", "[Opcoes]\nXsloadPath=D:\\xs\\xsload.exe\n"));
         const auto of_copy = [&] {
             return QString::fromStdString(vexm::common::program_dir_of_copy(copy.toStdString()));
         };
@@ -957,6 +967,7 @@ class Form1Test : public QObject {
             unlock();
             qunsetenv("XDG_DATA_HOME");
         });
+        QFile::setPermissions(copy + "/vexmsim.ini", QFile::ReadOwner | QFile::ReadOther);
         // Permissions do not hold back root: there the folder is made immutable.
         if (geteuid() == 0) {
             if (QProcess::execute("chattr", {"+i", copy}) != 0) QSKIP("chattr cannot lock a folder here");
@@ -965,11 +976,19 @@ class Form1Test : public QObject {
         }
         QVERIFY(!vexm::common::can_make_files_in(copy.toStdString()));
         QCOMPARE(of_copy(), path("data/vexmsim"));
-        QVERIFY(QFileInfo(path("data/vexmsim")).isDir());
+        // The settings left beside the copy (a teacher's, read-only) are the user's to start from, once;
+        // the user's own changes are kept afterwards.
+        const QString settings = path("data/vexmsim/vexmsim.ini");
+        QCOMPARE(read(settings), QByteArray("[Opcoes]\nXsloadPath=D:\\xs\\xsload.exe\n"));
+        QVERIFY(QFileInfo(settings).permissions() & QFile::WriteOwner);  // root would write it anyway
+        QVERIFY(write(settings, "[Opcoes]\n"));
+        QCOMPARE(of_copy(), path("data/vexmsim"));
+        QCOMPARE(read(settings), QByteArray("[Opcoes]\n"));
         qunsetenv("XDG_DATA_HOME");
         unlock();
         QVERIFY(vexm::common::can_make_files_in(copy.toStdString()));
-        QCOMPARE(QDir(copy).entryList(QDir::Files), QStringList{"vexmsim.portable"});  // no probe left
+        QCOMPARE(QDir(copy).entryList(QDir::Files),
+                 QStringList({"vexmsim.ini", "vexmsim.portable"}));  // no probe left
 #endif
     }
 
