@@ -16,22 +16,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$(date +%s)
 
-skip() {
-  if [ -n "${VEXM_WINDOWS_REQUIRED:-}" ]; then
-    echo "Windows program test failed: $1"
-    exit 1
-  fi
-  echo "Windows program test skipped: $1"
-  exit 0
-}
+source scripts/windows_common.sh
+windows_tools "Windows program test"
 qt="${VEXM_QT_MINGW:-${VEXM_QT_MINGW_CACHE:-$HOME/.cache/vexmira}/qt6-mingw-6.4.2}"
-command -v x86_64-w64-mingw32-g++-posix > /dev/null || skip "x86_64-w64-mingw32-g++-posix is not installed"
-[ -f "$qt/.recipe" ] || skip "no Qt for MinGW-w64 in $qt (build it with: bash scripts/qt_mingw.sh)"
-wine=$(cmake/wine-run.sh --found) || skip "Wine is not installed"
-
-# Qt's variables of the test command (QT_QPA_PLATFORM=offscreen) would keep the program off the display
-# and make Wine start it through a batch file: dropped (ctest gives the suites their own).
-for name in $(env | grep -oE '^QT_[A-Za-z0-9_]*' || true); do unset "$name"; done
+[ -f "$qt/.recipe" ] || skip "Windows program test" "no Qt for MinGW-w64 in $qt (build it with: bash scripts/qt_mingw.sh)"
 
 build=build-wingui
 export VEXM_WINEPREFIX="$PWD/$build/wineprefix"

@@ -10,22 +10,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-skip() {
-  if [ -n "${VEXM_WINDOWS_REQUIRED:-}" ]; then
-    echo "Windows test failed: $1"
-    exit 1
-  fi
-  echo "Windows test skipped: $1"
-  exit 0
-}
-command -v x86_64-w64-mingw32-g++-posix > /dev/null || skip "x86_64-w64-mingw32-g++-posix is not installed"
-cmake/wine-run.sh --found > /dev/null || skip "Wine is not installed"
-
-# Nothing here has a window: Qt's variables (the test command sets some for the windows' tests) would only
-# make Wine start each program through a batch file, which takes no name outside ASCII.
-while read -r name; do
-  [ -n "$name" ] && unset "$name"
-done <<< "$(env | grep -oE '^QT_[A-Za-z0-9_]*' || true)"
+source scripts/windows_common.sh
+windows_tools "Windows test"
 
 linux_bin="${LINUX_BIN:-build-test/bin}"
 export VEXM_WINEPREFIX="$PWD/build-win/wineprefix"

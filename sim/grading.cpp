@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <fstream>
+#include <span>
 
 #include "asm/assembler.h"
 #include "asm/driver.h"
@@ -81,23 +82,17 @@ std::variant<std::pair<std::string_view, std::string_view>, std::string> split_p
     return std::pair{left, right};
 }
 
-std::optional<TargetKind> register_named(std::string_view name) {
-    static constexpr std::pair<std::string_view, TargetKind> kNames[] = {
-        {"AC", TargetKind::AC},   {"PC", TargetKind::PC},   {"RS", TargetKind::RS},
-        {"MAR", TargetKind::MAR}, {"MDR", TargetKind::MDR}, {"IR", TargetKind::IR},
-    };
-    const std::string u = upper(name);
-    for (const auto& [n, kind] : kNames) {
-        if (u == n) return kind;
-    }
-    return std::nullopt;
-}
+using TargetName = std::pair<std::string_view, TargetKind>;
+constexpr TargetName kRegisterNames[] = {{"AC", TargetKind::AC},   {"PC", TargetKind::PC},
+                                         {"RS", TargetKind::RS},   {"MAR", TargetKind::MAR},
+                                         {"MDR", TargetKind::MDR}, {"IR", TargetKind::IR}};
+constexpr TargetName kFlagNames[] = {
+    {"C", TargetKind::C}, {"N", TargetKind::N}, {"Z", TargetKind::Z}, {"V", TargetKind::V}};
 
-std::optional<TargetKind> flag_named(std::string_view name) {
-    static constexpr std::pair<std::string_view, TargetKind> kNames[] = {
-        {"C", TargetKind::C}, {"N", TargetKind::N}, {"Z", TargetKind::Z}, {"V", TargetKind::V}};
+// The register or flag of that name, in any case.
+std::optional<TargetKind> target_named(std::string_view name, std::span<const TargetName> names) {
     const std::string u = upper(name);
-    for (const auto& [n, kind] : kNames) {
+    for (const auto& [n, kind] : names) {
         if (u == n) return kind;
     }
     return std::nullopt;
@@ -262,11 +257,11 @@ std::variant<Expectation, std::string> parse_expectation(std::string_view text) 
     e.what = std::string(what);
     // Registers and flags carry a prefix, so that no variable of a program can be taken for one.
     if (starts_with_nocase(what, "REG:")) {
-        const auto k = register_named(what.substr(4));
+        const auto k = target_named(what.substr(4), kRegisterNames);
         if (!k) return join({"'", what, "': registradores sao reg:AC PC RS MAR MDR IR"});
         e.kind = *k;
     } else if (starts_with_nocase(what, "FLAG:")) {
-        const auto k = flag_named(what.substr(5));
+        const auto k = target_named(what.substr(5), kFlagNames);
         if (!k) return join({"'", what, "': flags sao flag:C N Z V"});
         e.kind = *k;
     } else if (upper(what) == "HALTED") {

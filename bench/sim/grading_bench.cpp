@@ -66,6 +66,26 @@ std::string long_source() {
     return source;
 }
 
+// Runs a command line to its end with standard output to `out`; its exit status, or -1.
+int spawn(std::vector<std::string> args, const char* out = "/dev/null") {
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int st = 0;
+        if (waitpid(pid, &st, 0) == pid && WIFEXITED(st)) status = WEXITSTATUS(st);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return status;
+}
+
 void grading_process(benchmark::State& state) {
     const auto dir = std::filesystem::temp_directory_path() / "vexm_grading_bench";
     std::filesystem::create_directories(dir);
@@ -73,28 +93,12 @@ void grading_process(benchmark::State& state) {
     const std::string cases = (dir / "casos.txt").string();
     std::ofstream(source, std::ios::binary) << long_source();
     std::ofstream(cases, std::ios::binary) << kCases << "X=2 Y=2 -> P=4\nX=4 Y=4 -> P=16\n";
-    std::vector<std::string> args = {VEXMRUN_PATH, "--cases", cases, source};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawn(&pid, VEXMRUN_PATH, &actions, nullptr, argv.data(), environ) != 0) {
-            state.SkipWithError("cannot start vexmrun");
-            break;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the grading did not pass");
+        if (spawn({VEXMRUN_PATH, "--cases", cases, source}) != 0) {
+            state.SkipWithError("vexmrun did not start, or the grading did not pass");
             break;
         }
     }
-    posix_spawn_file_actions_destroy(&actions);
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(grading_process)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -168,26 +172,6 @@ struct GeneratedClass {
 GeneratedClass& generated_class() {
     static GeneratedClass c;
     return c;
-}
-
-// Runs a command line to its end with standard output to `out`; its exit status, or -1.
-int spawn(std::vector<std::string> args, const char* out = "/dev/null") {
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int st = 0;
-        if (waitpid(pid, &st, 0) == pid && WIFEXITED(st)) status = WEXITSTATUS(st);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return status;
 }
 
 void class_one_process(benchmark::State& state) {
