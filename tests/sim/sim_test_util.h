@@ -1,5 +1,5 @@
 // Helpers shared by the simulator tests: a display that records what it is asked to show, a simulator with
-// bytes placed in memory, and a scratch directory for program files.
+// bytes placed in memory, and (from scratch_dir.h) a scratch directory for program files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
 #include "sim/simulator.h"
 
 namespace vexm::sim::testing {
@@ -48,40 +49,7 @@ inline void place(Simulator& sim, int at, std::initializer_list<int> bytes) {
         sim.state.memory[static_cast<std::uint8_t>(at++)] = static_cast<std::uint8_t>(b);
 }
 
-// A fresh directory under the system's temporary directory, removed with the object.
-class ScratchDir {
-  public:
-    ScratchDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "vexsim_";
-        if (info) name += std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name) {
-            if (c == '/') c = '_';
-        }
-        path_ = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    std::string write(const std::string& name, const std::string& bytes) const {
-        std::ofstream out(file(name), std::ios::binary);
-        out << bytes;
-        return file(name);
-    }
-
-  private:
-    std::filesystem::path path_;
-};
-
-inline std::string bytes_of(std::initializer_list<int> bytes) {
-    std::string s;
-    for (const int b : bytes)
-        s += static_cast<char>(b);
-    return s;
-}
+using vexm::testing::bytes_of;
+using vexm::testing::ScratchDir;
 
 }  // namespace vexm::sim::testing

@@ -1,25 +1,15 @@
-#include "sim/grading.h"
+#include "grading/cases.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <span>
 
-#include "asm/assembler.h"
-#include "asm/driver.h"
 #include "asm/expression.h"
 #include "asm/failure.h"
-#include "asm/writers.h"
-#include "common/file_ops.h"
-#include "sim/program_files.h"
 
 namespace vexm::grading {
 namespace {
-
-namespace fs = std::filesystem;
-
-constexpr std::size_t kMaxSourceBytes = 1 << 20;
 
 std::string upper(std::string_view s) {
     std::string out(s);
@@ -46,19 +36,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
         s.remove_suffix(1);
     return s;
-}
-
-// The address of a variable of the program with this name (names are upper case in the symbol file). A
-// damaged symbol file may hold any number: the address wraps into the memory as the Simulator's grid does.
-std::optional<int> variable_address(const std::string& name, const sim::Simulator& program) {
-    for (const auto& v : program.variables) {
-        if (v.name == name) return static_cast<std::uint8_t>(v.address);
-    }
-    return std::nullopt;
-}
-
-std::string undeclared_text(const std::string& variable) {
-    return "variável " + variable + " não declarada no programa";
 }
 
 // A label's spelling (letters, digits, "_") that does not start as a number does: a variable's name.
@@ -98,37 +75,6 @@ std::optional<TargetKind> target_named(std::string_view name, std::span<const Ta
     return std::nullopt;
 }
 
-int obtained_value(const sim::Simulator& m, const Expectation& e) {
-    const sim::MachineState& s = m.state;
-    switch (e.kind) {
-        case TargetKind::Memory:
-            return s.memory[static_cast<std::uint8_t>(e.address)];
-        case TargetKind::AC:
-            return s.AC;
-        case TargetKind::PC:
-            return s.PC;
-        case TargetKind::RS:
-            return s.RS;
-        case TargetKind::MAR:
-            return s.MAR;
-        case TargetKind::MDR:
-            return s.MDR;
-        case TargetKind::IR:
-            return s.IR;
-        case TargetKind::C:
-            return s.C;
-        case TargetKind::N:
-            return s.N;
-        case TargetKind::Z:
-            return s.Z;
-        case TargetKind::V:
-            return s.V;
-        case TargetKind::Halted:
-            return m.halted ? 1 : 0;
-    }
-    return 0;
-}
-
 bool is_flag(TargetKind k) {
     return k == TargetKind::C || k == TargetKind::N || k == TargetKind::Z || k == TargetKind::V ||
            k == TargetKind::Halted;
@@ -151,68 +97,6 @@ std::vector<std::string_view> words(std::string_view s) {
 }
 
 }  // namespace
-
-std::optional<std::string> read_bounded(const fs::path& path, std::size_t max_bytes) {
-    return common::read_native_file_bounded(path, max_bytes);
-}
-
-bool has_extension(const fs::path& path, std::string_view ext) {
-    std::string e;
-    try {
-        // As UTF-8: a narrow string of a Windows name may not exist in the code page.
-        const std::u8string u8 = path.extension().u8string();
-        e.assign(u8.begin(), u8.end());
-    } catch (const std::exception&) {
-        return false;
-    }
-    return upper(e) == upper(ext);
-}
-
-std::variant<LoadedProgram, LoadFailure> assemble_program(std::string_view source, const std::string& name) {
-    const assembler::Assembly a = assembler::assemble(source);
-    if (a.error) {
-        return LoadFailure{LoadProblem::AssemblyError, a.error->message, a.error->line,
-                           assembler::error_console_text(a, *a.error)};
-    }
-    // A source that places no byte would run its zeroed memory as NOTs up to the step limit: the student
-    // handed in nothing, and is told so rather than that the program loops.
-    if (std::all_of(a.line_map.begin(), a.line_map.end(), [](int line) { return line == 0; }))
-        return LoadFailure{LoadProblem::Empty, "programa vazio: nenhuma instrucao nem dado", 0, {}};
-    LoadedProgram p;
-    // The symbol data as the Simulator reads them from the file the assembler would write.
-    p.sim.load_program(name, a.memory, sim::parse_symbol_text(assembler::symbol_file_text(a)));
-    return p;
-}
-
-std::variant<LoadedProgram, LoadFailure> load_program(const fs::path& path, const std::string& name) {
-    const bool source = has_extension(path, ".ASM");
-    if (!source && !has_extension(path, ".VXM")) {
-        // A listing or any other file read as an object would run as bytes of code: never a fair grade.
-        if (!read_bounded(path, 1))
-            return LoadFailure{LoadProblem::Unreadable, "nao foi possivel ler", 0, {}};
-        return LoadFailure{LoadProblem::NotAProgram, "nao e fonte (.asm) nem codigo objeto (.vxm)", 0, {}};
-    }
-    const auto bytes = read_bounded(path, source ? kMaxSourceBytes : sim::kMemorySize + 1);
-    if (!bytes) return LoadFailure{LoadProblem::Unreadable, "nao foi possivel ler", 0, {}};
-    if (source) return assemble_program(*bytes, name);
-    // The assembler writes 1 to 256 bytes.
-    if (bytes->empty() || bytes->size() > sim::kMemorySize)
-        return LoadFailure{
-            LoadProblem::NotAnObject, "nao e codigo objeto: vazio ou maior que a memoria", 0, {}};
-    sim::Memory memory{};
-    std::copy(bytes->begin(), bytes->end(), memory.begin());
-    fs::path symbols = path;
-    symbols.replace_extension(".sym");
-    LoadedProgram p;
-    p.sim.load_program(name, memory,
-                       sim::parse_symbol_text(read_bounded(symbols, sim::kMaxSymbolFileBytes).value_or("")));
-    return p;
-}
-
-std::string load_failure_text(const LoadFailure& f) {
-    if (f.problem == LoadProblem::AssemblyError) return "linha " + std::to_string(f.line) + ": " + f.message;
-    return f.message;
-}
 
 std::optional<std::uint8_t> parse_byte(std::string_view text) {
     const std::string u = upper(trim(text));
@@ -347,70 +231,6 @@ std::variant<std::vector<Case>, CasesError> parse_cases(std::string_view text) {
         if (end == text.size()) break;
     }
     return cases;
-}
-
-std::vector<std::string> bind(Case& c, const sim::Simulator& program) {
-    std::vector<std::string> errors;
-    for (Setting& s : c.sets) {
-        if (s.variable.empty()) continue;
-        if (const auto a = variable_address(s.variable, program)) {
-            s.address = *a;
-        } else {
-            s.address = -1;
-            errors.push_back(undeclared_text(s.variable));
-        }
-    }
-    for (Expectation& e : c.expectations) {
-        if (e.variable.empty()) continue;
-        if (const auto a = variable_address(e.variable, program)) e.address = *a;
-    }
-    return errors;
-}
-
-CaseResult Grader::run(const Case& unbound) const {
-    Case c = unbound;
-    CaseResult r;
-    last_ = program_;  // the freshly loaded program
-    r.errors = bind(c, program_);
-    r.set_addresses.reserve(c.sets.size());
-    for (const Setting& s : c.sets)
-        r.set_addresses.push_back(s.address);
-    // An input with nowhere to go: running without it would grade a different exercise.
-    if (!r.errors.empty()) return r;
-    sim::Simulator& m = last_;
-    for (const Setting& s : c.sets)
-        m.state.memory[static_cast<std::uint8_t>(s.address)] = s.value;
-    if (!c.sets.empty()) m.atualiza_mem();  // as the memory edit: the decoding follows the new bytes
-
-    // In chunks, so a limit beyond the range of long still counts exactly.
-    while (r.steps < max_steps_ && !m.halted) {
-        const long long chunk = std::min<long long>(max_steps_ - r.steps, 1LL << 30);
-        r.steps += m.run_quiet(static_cast<long>(chunk));
-    }
-    r.halted = m.halted;
-    r.pass = r.halted;
-    r.results.reserve(c.expectations.size());
-    for (const Expectation& e : c.expectations) {
-        r.results.push_back(check(m, e));
-        if (!r.results.back().pass) r.pass = false;
-    }
-    return r;
-}
-
-ExpectationResult check(const sim::Simulator& machine, const Expectation& e) {
-    if (!e.variable.empty() && !variable_address(e.variable, machine))
-        return {e, 0, false, undeclared_text(e.variable)};
-    const int obtained = obtained_value(machine, e);
-    return {e, obtained, obtained == e.expected, {}};
-}
-
-std::string describe_value(int value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string s = std::to_string(value) + " (";
-    s += kDigits[(value >> 4) & 15];
-    s += kDigits[value & 15];
-    s += "H)";
-    return s;
 }
 
 }  // namespace vexm::grading

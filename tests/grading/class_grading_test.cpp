@@ -16,17 +16,17 @@
 #include <sys/wait.h>
 #endif
 
+#include "grading/report.h"
+#include "grading/submission.h"
 #include "process_util.h"
-#include "sim/grading_report.h"
-#include "sim/submission.h"
-#include "sim_test_util.h"
+#include "scratch_dir.h"
 #include "test_programs.h"
 
 namespace vexm::grading {
 namespace {
 
 namespace fs = std::filesystem;
-using sim::testing::ScratchDir;
+using vexm::testing::ScratchDir;
 
 // RFC 4180, read back: quoted fields may hold commas, doubled quotes and line breaks.
 std::vector<std::vector<std::string>> parse_csv(const std::string& text) {

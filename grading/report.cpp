@@ -1,4 +1,4 @@
-#include "sim/grading_report.h"
+#include "grading/report.h"
 
 namespace vexm::grading {
 namespace {

@@ -1,4 +1,4 @@
-#include "sim/submission.h"
+#include "grading/submission.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/submission.h"
+#include "grading/submission.h"
 
 namespace vexm::grading {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/submission.h"
+#include "grading/submission.h"
 
 namespace vexm::grading {
 

@@ -1,4 +1,4 @@
-#include "sim/class_grading.h"
+#include "grading/class_grading.h"
 
 #include <algorithm>
 #include <atomic>

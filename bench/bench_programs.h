@@ -1,4 +1,4 @@
-// The programs the simulator benchmarks run, placed into a simulator as a load would leave it.
+// The programs the simulator and grading benchmarks run, loaded into a simulator as the grader loads them.
 #pragma once
 
 #include <fstream>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "asm/assembler.h"
+#include "grading/program.h"
 #include "sim/simulator.h"
 
 namespace vexm::sim::bench {
@@ -40,11 +41,7 @@ inline std::string store_loop_source() {
 inline void place_program(Simulator& sim, const std::string& source) {
     const auto a = assembler::assemble(source);
     if (a.error) throw std::runtime_error("benchmark program does not assemble: " + a.error->message);
-    sim.state.memory = a.memory;
-    // The symbol file holds the last address of each section, one below the mark.
-    sim.bounds = {a.marks.code_start, a.marks.code_end - 1, a.marks.data_start, a.marks.data_end - 1};
-    sim.atualiza_mem();
-    sim.reseta();
+    sim.load_program("bench.asm", a.memory, grading::symbols_for_machine(a));
 }
 
 }  // namespace vexm::sim::bench

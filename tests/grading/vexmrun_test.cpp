@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "process_util.h"
-#include "sim_test_util.h"
+#include "scratch_dir.h"
 
-namespace vexm::sim {
+namespace vexm::grading {
 namespace {
 
 using testing::bytes_of;
@@ -132,9 +132,9 @@ TEST_F(Vexmrun, LastWriteNamesTheStepAndTheInstructionThatStoredLast) {
     EXPECT_EQ(unknown.status, 4);
     EXPECT_NE(unknown.out.back().find("NADA"), std::string::npos);
     // Only the single run looks back: a results file or a class would drop the option silently.
-    for (const auto& with : std::vector<std::vector<std::string>>{
-             {"--gradescope", dir.file("r.json"), "--expect", "X=10", path},
-             {"--class", dir.file(""), "--expect", "X=10"}}) {
+    for (const auto& with :
+         std::vector<std::vector<std::string>>{{"--gradescope", dir.file("r.json"), "--expect", "X=10", path},
+                                               {"--class", dir.file(""), "--expect", "X=10"}}) {
         std::vector<std::string> args = {"--last-write", "X"};
         args.insert(args.end(), with.begin(), with.end());
         EXPECT_EQ(run(args).status, 2) << with[0];
@@ -172,4 +172,4 @@ TEST_F(Vexmrun, BadCommandLinesExitTwoWithUsage) {
 }
 
 }  // namespace
-}  // namespace vexm::sim
+}  // namespace vexm::grading

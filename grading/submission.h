@@ -13,7 +13,8 @@
 #include <variant>
 #include <vector>
 
-#include "sim/grading.h"
+#include "grading/grader.h"
+#include "grading/program.h"
 
 namespace vexm::grading {
 

@@ -1,21 +1,21 @@
 // Grading with vexmrun: the grading core (numbers, names, cases files, one case run) and the process
 // (command lines against small programs, exit statuses, result lines, JSON read back).
-#include "sim/grading.h"
-
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "grading/grader.h"
+#include "grading/program.h"
 #include "process_util.h"
-#include "sim_test_util.h"
+#include "scratch_dir.h"
 #include "test_programs.h"
 
 namespace vexm::grading {
 namespace {
 
-using sim::testing::ScratchDir;
 using vexm::testing::kMultiplica;
+using vexm::testing::ScratchDir;
 
 // A variable named C, as the flag: a bare name is always the variable.
 const char* const kSoma =

@@ -21,7 +21,8 @@
 #include <vector>
 
 #include "bench_programs.h"
-#include "sim/grading.h"
+#include "grading/grader.h"
+#include "grading/program.h"
 
 extern char** environ;
 
