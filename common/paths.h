@@ -1,5 +1,6 @@
-// Path rules of the Simulator window: derived paths replace a path's last characters, and the window
-// title shows the name after the last directory separator ("\" or "/").
+// Path rules that both windows, the board link and the practice board share: derived paths replace a
+// path's last characters, names are compared as Windows compares them, and a window's title shows the
+// name after the last directory separator ("\" or "/"), whichever the platform.
 #pragma once
 
 #include <string>
