@@ -42,7 +42,7 @@ inline constexpr std::string_view kBadSymbolName = "\n Nome do arquivo de simbol
 inline constexpr std::string_view kBadDebugName = "\n Nome do arquivo de depuracao invalido !\n";
 inline constexpr std::string_view kSuccess = "\n Sucesso.\n";
 
-// Windows-1252 text (as the messages are stored) to UTF-8.
+// Windows-1252 text (as the messages are stored) to UTF-8, as the Editor reads the outcome file.
 std::string for_console(std::string_view text);
 
 }  // namespace vexm::assembler::msg

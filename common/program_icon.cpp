@@ -42,18 +42,20 @@ void paint_program_icon(QPainter& p, const QRectF& area) {
     p.restore();
 }
 
+QImage program_icon_image(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    paint_program_icon(p, QRectF(0, 0, size, size));
+    return image;
+}
+
 QIcon program_icon() {
     // Drawn afresh for each window (a few small pictures): a static copy would outlive the application
     // that its pixmaps belong to.
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        paint_program_icon(p, QRectF(0, 0, size, size));
-        p.end();
-        icon.addPixmap(pixmap);
-    }
+    for (const int size : {16, 22, 24, 32, 48, 64, 128})
+        icon.addPixmap(QPixmap::fromImage(program_icon_image(size)));
     return icon;
 }
 

@@ -6,6 +6,7 @@
 #include "asm/file_read.h"
 #include "asm/source.h"
 #include "common/paths.h"
+#include "common/text_encoding.h"
 #include "common/text_lines.h"
 #include "editor/source_text.h"
 
@@ -61,7 +62,7 @@ std::optional<Outcome> read_outcome(std::string_view bytes) {
     Outcome out;
     out.line = static_cast<int>(negative ? -value : value);
     out.success = out.line == -1;
-    if (!out.success && lines.size() > 1) out.message = windows1252_to_utf8(lines[1]);
+    if (!out.success && lines.size() > 1) out.message = common::windows1252_to_utf8(lines[1]);
     return out;
 }
 

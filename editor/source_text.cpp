@@ -1,134 +1,30 @@
 #include "editor/source_text.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
 #include <functional>
 #include <unordered_map>
 
+#include "common/text_encoding.h"
+
 namespace vexm::editor {
 namespace {
-
-// Windows-1252 bytes 80h..9Fh. The five bytes the code page leaves undefined (81h, 8Dh, 8Fh, 90h, 9Dh) map
-// to the character of the same number, as the system's own conversion does, so they survive a round trip.
-constexpr std::array<char32_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-// Decodes the character at `i` of valid UTF-8 and moves `i` past it; nothing for a malformed sequence
-// (overlong forms, surrogates and values past 10FFFFh included).
-std::optional<char32_t> next_utf8(std::string_view s, std::size_t& i) {
-    const auto b0 = static_cast<std::uint8_t>(s[i]);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    int extra = 0;
-    char32_t c = 0;
-    char32_t min = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        extra = 1, c = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        extra = 2, c = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        extra = 3, c = b0 & 0x07, min = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (s.size() - i <= static_cast<std::size_t>(extra)) return std::nullopt;
-    for (int k = 1; k <= extra; ++k) {
-        const auto b = static_cast<std::uint8_t>(s[i + static_cast<std::size_t>(k)]);
-        if ((b & 0xC0) != 0x80) return std::nullopt;
-        c = (c << 6) | (b & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-    i += static_cast<std::size_t>(extra) + 1;
-    return c;
-}
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 }  // namespace
 
-bool is_valid_utf8(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        if (!next_utf8(bytes, i)) return false;
-    }
-    return true;
-}
-
-std::string windows1252_to_utf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    for (const char ch : bytes) {
-        const auto b = static_cast<std::uint8_t>(ch);
-        if (b < 0x80) {
-            out.push_back(ch);
-        } else if (b < 0xA0) {
-            append_utf8(out, kHighControls[b - 0x80]);
-        } else {
-            append_utf8(out, b);
-        }
-    }
-    return out;
-}
-
-std::optional<std::string> utf8_to_windows1252(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = next_utf8(text, i);
-        if (!c) return std::nullopt;
-        if (*c < 0x80 || (*c >= 0xA0 && *c <= 0xFF)) {
-            out.push_back(static_cast<char>(*c));
-            continue;
-        }
-        bool found = false;
-        for (std::size_t k = 0; k < kHighControls.size(); ++k) {
-            if (kHighControls[k] == *c) {
-                out.push_back(static_cast<char>(0x80 + k));
-                found = true;
-                break;
-            }
-        }
-        if (!found) return std::nullopt;
-    }
-    return out;
-}
-
 std::optional<SourceFile> decode_source(std::string_view bytes) {
     SourceFile file;
-    if (bytes.starts_with(kBom) && is_valid_utf8(bytes)) {
+    if (bytes.starts_with(kBom) && common::is_valid_utf8(bytes)) {
         file.format.utf8_bom = true;
         bytes.remove_prefix(kBom.size());
     }
     std::string converted;
-    if (is_valid_utf8(bytes)) {
+    if (common::is_valid_utf8(bytes)) {
         file.format.encoding = SourceEncoding::Utf8;
     } else {
         file.format.encoding = SourceEncoding::Windows1252;
-        converted = windows1252_to_utf8(bytes);
+        converted = common::windows1252_to_utf8(bytes);
         bytes = converted;
     }
     // The file's line end, which new lines take: CR LF when any line has it, else LF. A file with no line
@@ -203,7 +99,7 @@ EncodedSource encode_source(std::string_view text, SourceFormat format,
                             const std::vector<LineEnd>& line_ends) {
     std::string body;
     if (format.encoding == SourceEncoding::Windows1252) {
-        if (auto narrow = utf8_to_windows1252(text)) {
+        if (auto narrow = common::utf8_to_windows1252(text)) {
             body = std::move(*narrow);
         } else {
             format.encoding = SourceEncoding::Utf8;

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text_encoding.h"
+
 namespace vexm::editor {
 
 // The line store holds 7000 lines: a longer file is not opened.
@@ -68,10 +70,9 @@ struct EncodedSource {
 EncodedSource encode_source(std::string_view text, SourceFormat format,
                             const std::vector<LineEnd>& line_ends = {});
 
-// The text conversions themselves.
-bool is_valid_utf8(std::string_view bytes);
-std::string windows1252_to_utf8(std::string_view bytes);
-// Nothing when a character has no Windows-1252 byte.
-std::optional<std::string> utf8_to_windows1252(std::string_view text);
+// The grader reads submissions as the Editor reads sources and still finds the conversions here; new code
+// includes common/text_encoding.h.
+using common::is_valid_utf8;
+using common::windows1252_to_utf8;
 
 }  // namespace vexm::editor

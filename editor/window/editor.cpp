@@ -39,6 +39,7 @@
 #include "common/qt_text.h"
 #include "common/save_file.h"
 #include "common/settings_file.h"
+#include "common/twips.h"
 #include "editor/editor_rules.h"
 #include "editor/window/editor_dialogs.h"
 #include "editor/window/source_box.h"
@@ -48,14 +49,11 @@
 namespace vexm::editorwin {
 using common::from_path;
 using common::menu_text;
+using common::px;
 using common::to_path;
 
 namespace {
 
-// The window was designed in twips; at 96 dpi fifteen of them make a pixel.
-constexpr int px(int twips) {
-    return std::max(0, (twips + 7) / 15);
-}
 constexpr int kTextLeft = 45, kListLeft = 60, kTextTop = 435;
 constexpr int kDesignedFrameWidth = 8, kDesignedFrameHeight = 27;  // pixels: two borders, and a caption
 
@@ -1112,7 +1110,8 @@ void Editor::apply_sizes() {
     // With no window frame at all (a bare X server), count the frame the window was designed with: the
     // rule's constants include its borders and caption.
     if (outer == size()) outer += QSize(kDesignedFrameWidth, kDesignedFrameHeight);
-    const editor::EditorSizes s = editor::resized(outer.width() * 15, outer.height() * 15);
+    const editor::EditorSizes s =
+        editor::resized(common::twips(outer.width()), common::twips(outer.height()));
     const QWidget* client = centralWidget();
     toolbar_->resize(client->width(), toolbar_->height());
     // The designed heights assume the designed window frame; where the real frame is thinner, the boxes

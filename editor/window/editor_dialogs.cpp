@@ -15,16 +15,14 @@
 
 #include "common/guarded.h"
 #include "common/program_icon.h"
+#include "common/twips.h"
 #include "editor/editor_rules.h"
 #include "editor/window/text_search.h"
 
 namespace vexm::editorwin {
 namespace {
 
-// The dialogs were designed in twips; at 96 dpi fifteen of them make a pixel.
-constexpr int px(int twips) {
-    return (twips + 7) / 15;
-}
+using common::px;
 
 template <typename W>
 W* place(W* w, const char* name, int left, int top, int width, int height) {

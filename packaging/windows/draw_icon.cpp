@@ -1,59 +1,20 @@
-// Draws the program's icon (the chip of vexmsim.svg: pins on four sides, the blue body, "ASM") at the sizes
-// Windows shows, and writes them as one .ico file of PNG images, which every Windows since Vista reads.
-// The Windows build takes the committed vexmira.ico; this makes it again after a change of the picture:
+// Writes the program's icon, as the windows carry it (common/program_icon.cpp: the chip of vexmsim.svg,
+// pins on four sides, the blue body, "ASM"), at the sizes Windows shows, as one .ico file of PNG images,
+// which every Windows since Vista reads. The Windows build takes the committed vexmira.ico; this makes it
+// again after a change of the picture:
 //
 //     ninja windows_icon
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
-#include <QPainterPath>
 #include <QtEndian>
 #include <cstdio>
 #include <vector>
 
+#include "common/program_icon.h"
+
 namespace {
-
-const QColor kInk(0x2b, 0x2b, 0x33);
-const QColor kBody(0x34, 0x65, 0xa4);
-const QColor kInner(0x72, 0x9f, 0xcf);
-
-// The picture, drawn on the 64 x 64 grid of the SVG.
-QImage draw(int size) {
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.scale(size / 64.0, size / 64.0);
-    p.setPen(QPen(kInk, 3, Qt::SolidLine, Qt::RoundCap));
-    for (int k = 20; k <= 44; k += 8) {
-        p.drawLine(QPointF(k, 4), QPointF(k, 12));
-        p.drawLine(QPointF(k, 52), QPointF(k, 60));
-        p.drawLine(QPointF(4, k), QPointF(12, k));
-        p.drawLine(QPointF(52, k), QPointF(60, k));
-    }
-    p.setPen(QPen(kInk, 2));
-    p.setBrush(kBody);
-    p.drawRoundedRect(QRectF(11, 11, 42, 42), 5, 5);
-    p.setPen(QPen(kInner, 1.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(16, 16, 32, 32), 3, 3);
-    // Below 24 pixels the letters would be a smudge: the chip alone reads better.
-    if (size >= 24) {
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(13);
-        font.setBold(true);
-        QPainterPath text;
-        text.addText(0, 0, font, QStringLiteral("ASM"));
-        const QRectF box = text.boundingRect();
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawPath(text.translated(32 - box.center().x(), 37.5));
-    }
-    return image;
-}
 
 QByteArray png(const QImage& image) {
     QByteArray bytes;
@@ -84,7 +45,7 @@ int main(int argc, char* argv[]) {
     const std::vector<int> sizes{16, 24, 32, 48, 256};
     std::vector<QByteArray> images;
     for (int size : sizes)
-        images.push_back(png(draw(size)));
+        images.push_back(png(vexm::common::program_icon_image(size)));
 
     // ICONDIR, one ICONDIRENTRY per image (a size of 256 is written as 0), then the images.
     QByteArray ico;

@@ -39,20 +39,17 @@
 #include "common/program_values.h"
 #include "common/qt_text.h"
 #include "common/settings_file.h"
+#include "common/twips.h"
 #include "sim/window/form2.h"
 #include "sim/window/memory_list_model.h"
 
 namespace vexm::simwin {
 using common::from_path;
 using common::menu_text;
+using common::px;
 using common::to_path;
 
 namespace {
-
-// The window was designed in twips; at 96 dpi fifteen of them make a pixel.
-constexpr int px(int twips) {
-    return (twips + 7) / 15;
-}
 
 void place(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(px(left), px(top), px(width), px(height));

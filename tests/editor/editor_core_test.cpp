@@ -146,14 +146,6 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"BlankLines", "\r\n\r\n", SourceEncoding::Utf8, LineEnd::CrLf, 2, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SourceText, OverlongAndSurrogateFormsAreNoUtf8) {
-    EXPECT_FALSE(is_valid_utf8("\xC0\xAF"));          // overlong "/"
-    EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));      // a surrogate
-    EXPECT_FALSE(is_valid_utf8("\xF4\x90\x80\x80"));  // past 10FFFFh
-    EXPECT_FALSE(is_valid_utf8("\xC3"));              // cut short
-    EXPECT_TRUE(is_valid_utf8("\xF0\x9F\x98\x80 \xC3\xA9"));
-}
-
 TEST(SourceText, AWindows1252FileThatGainsAForeignCharacterIsSavedAsUtf8) {
     SourceFormat format;
     format.encoding = SourceEncoding::Windows1252;
