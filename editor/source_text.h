@@ -70,9 +70,4 @@ struct EncodedSource {
 EncodedSource encode_source(std::string_view text, SourceFormat format,
                             const std::vector<LineEnd>& line_ends = {});
 
-// The grader reads submissions as the Editor reads sources and still finds the conversions here; new code
-// includes common/text_encoding.h.
-using common::is_valid_utf8;
-using common::windows1252_to_utf8;
-
 }  // namespace vexm::editor

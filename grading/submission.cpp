@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/source_text.h"
+#include "common/text_encoding.h"
 
 namespace vexm::grading {
 
@@ -25,8 +25,8 @@ std::string_view verdict_text(Verdict v) {
 }
 
 std::string to_utf8(std::string_view bytes) {
-    if (editor::is_valid_utf8(bytes)) return std::string(bytes);
-    return editor::windows1252_to_utf8(bytes);
+    if (common::is_valid_utf8(bytes)) return std::string(bytes);
+    return common::windows1252_to_utf8(bytes);
 }
 
 std::vector<std::string> case_faults(const CaseResult& r, long long max_steps) {
