@@ -40,6 +40,7 @@
 #include "common/save_file.h"
 #include "common/settings_file.h"
 #include "editor/editor_rules.h"
+#include "editor/window/assembler_run.h"
 #include "editor/window/editor_dialogs.h"
 #include "editor/window/source_box.h"
 #include "editor/window/source_list.h"
@@ -719,60 +720,22 @@ std::optional<editor::Outcome> Editor::run_assembler(const QString& source) {
                              from_utf8(editor::kTitleBase));
         return std::nullopt;
     }
-    QStringList args;
-    for (const std::string& a : arguments)
-        args << from_path(a);
-
-    QProcess assembler;
-    assembler.setProgram(assembler_path_);
-    assembler.setArguments(args);
-    // What it prints is kept (its tail only: the console lists every line it reads) for the case that it
-    // ends without an outcome file, where its last lines name the file it could not write.
-    assembler.setProcessChannelMode(QProcess::MergedChannels);
-    common::OutputTail printed;
-    const auto take_printed = [&] {
-        const QByteArray bytes = assembler.readAll();
-        printed.append(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    };
-    assembler.start();
+    AssemblerRun run(assembler_path_, arguments);
+    run.start();
 
     // The list shows the source as it was just saved.
     if (const auto bytes = common::read_file_bounded(to_path(source), editor::kMaxSourceBytes + 1)) {
         if (const auto file = editor::decode_source(*bytes)) fill_source_list(*file, *bytes);
     }
 
-    // Wait for the assembler to finish (it writes the outcome file before the symbol file, so the
-    // outcome alone does not say that the object and symbol files are complete), with the windows
-    // handling their events meanwhile; bounded, so a stuck assembler cannot hang the program.
-    constexpr int kWaitLimitMs = 10000;
-    QElapsedTimer waited;
-    waited.start();
-    bool started = assembler.waitForStarted(kWaitLimitMs);
-    while (started && assembler.state() != QProcess::NotRunning && waited.elapsed() < kWaitLimitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        assembler.waitForFinished(5);
-        take_printed();
-    }
-    if (assembler.state() != QProcess::NotRunning) {
-        assembler.kill();
-        assembler.waitForFinished(1000);
-        started = false;
-    }
-    const auto bytes = started && assembler.exitStatus() == QProcess::NormalExit
-                           ? common::read_file_bounded(outcome_path, editor::kMaxOutcomeBytes)
-                           : std::nullopt;
-    const auto outcome = bytes ? editor::read_outcome(*bytes) : std::nullopt;
-    if (!outcome) {
-        take_printed();
-        QString details = from_utf8(printed.last_lines(editor::kPrintedLinesShown));
-        // Nothing printed because it never ran: the system's reason instead.
-        if (details.isEmpty() && assembler.error() == QProcess::FailedToStart)
-            details = assembler.errorString();
+    // The windows handle their events while it works.
+    const AssemblerRun::Result result = run.wait_for_outcome(outcome_path);
+    if (!result.outcome) {
         prompts_.message_box(this, from_utf8(editor::kCommunicationMessage), from_utf8(editor::kTitleBase),
-                             details);
+                             result.details);
         return std::nullopt;
     }
-    return outcome;
+    return result.outcome;
 }
 
 void Editor::show_error_line(int line, const QString& message) {
