@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -16,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QStatusBar>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -27,11 +25,12 @@
 
 #include "board/board_files.h"
 #include "board/board_programs.h"
+#include "board/process/board_start.h"
+#include "board/process/download_process.h"
 #include "common/file_ops.h"
 #include "common/fonts.h"
 #include "common/guarded.h"
 #include "common/menu_shortcuts.h"
-#include "common/output_tail.h"
 #include "common/paths.h"
 #include "common/platform.h"
 #include "common/program_icon.h"
@@ -120,13 +119,7 @@ Editor::Editor(common::Prompts& prompts, common::SimulatorLink& simulator, QWidg
 Editor::~Editor() {
     // A download still under way when the program ends is given a moment to finish: stopping the tool
     // half-way would leave the board half-loaded.
-    // One moment in all, however many downloads were started.
-    QElapsedTimer waited;
-    waited.start();
-    for (QProcess* xsload : findChildren<QProcess*>(QStringLiteral("xsload"), Qt::FindDirectChildrenOnly)) {
-        xsload->disconnect(this);
-        xsload->waitForFinished(static_cast<int>(std::max<qint64>(0, kDownloadEndWaitMs - waited.elapsed())));
-    }
+    board::DownloadProcess::let_finish(this);
 }
 
 void Editor::build_controls() {
@@ -850,10 +843,7 @@ void Editor::download() {
     }
 #ifdef Q_OS_WIN
     // Not waited for and not watched: the batch file's console window, minimised, shows what xsload says.
-    const std::string interpreter =
-        to_path(qEnvironmentVariable("ComSpec", QStringLiteral("C:\\Windows\\System32\\cmd.exe")));
-    board::start_detached(interpreter, board::load_bat_command_line(interpreter, load_bat),
-                          board::WindowShow::Minimized);
+    board::start_load_bat(load_bat);
 #else
     // No command interpreter runs load.bat here: its work is started directly, the tool directory in
     // the tool's environment as the batch file sets it. The default path names no file here: practising
@@ -867,44 +857,18 @@ void Editor::download() {
 void Editor::start_xsload(const std::string& xsload_path, const std::string& source) {
     const auto& values = common::program_values();
     // Not waited for: the tool runs on while the user works, and only a failure is told, when it ends.
-    auto* xsload = new QProcess(this);
-    xsload->setObjectName(QStringLiteral("xsload"));
-    auto output = std::make_shared<common::OutputTail>();
-    xsload->setProgram(from_path(xsload_path));
-    xsload->setArguments({from_path(values.BitPath), from_path(board::hex_path_of(source))});
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XSTOOLS_BIN_DIR"), from_path(board::tool_directory(values.XsloadPath)));
-    xsload->setProcessEnvironment(env);
-    xsload->setProcessChannelMode(QProcess::MergedChannels);
-    xsload->setStandardInputFile(QProcess::nullDevice());
-    connect(xsload, &QProcess::readyRead, xsload,
-            [xsload, output] { output->append(xsload->readAll().toStdString()); });
-    connect(xsload, &QProcess::finished, this, [this, xsload, output](int code, QProcess::ExitStatus status) {
-        output->append(xsload->readAll().toStdString());
-        xsload->deleteLater();
-        board::DownloadEnd end;
-        end.kind = status == QProcess::CrashExit ? board::DownloadEnd::Kind::Crashed
-                                                 : board::DownloadEnd::Kind::Exited;
-        end.exit_code = code;
-        if (board::download_failed(end)) tell_download_failure(board::download_failure_details(end, *output));
-    });
-    connect(xsload, &QProcess::errorOccurred, this,
-            [this, xsload, output, xsload_path](QProcess::ProcessError e) {
-                if (e != QProcess::FailedToStart) return;
-                xsload->deleteLater();
-                board::DownloadEnd end;
-                end.kind = board::DownloadEnd::Kind::NotStarted;
-                end.program = xsload_path;
-                tell_download_failure(board::download_failure_details(end, *output));
-            });
-    xsload->start();
+    auto* xsload = new board::DownloadProcess(this);
+    connect(xsload, &board::DownloadProcess::failed, this,
+            [this](const QString& details) { tell_download_failure(details); });
+    xsload->start_download(xsload_path, values.BitPath, board::hex_path_of(source),
+                           board::tool_directory(values.XsloadPath));
 }
 
-void Editor::tell_download_failure(const std::string& details) {
+void Editor::tell_download_failure(const QString& details) {
     // The status bar keeps the assembler's outcome: the assembly did succeed.
     common::guarded([&] {
         prompts_.message_box(this, from_utf8(board::kDownloadFailedMessage), from_utf8(editor::kTitleBase),
-                             QString::fromUtf8(details));
+                             details);
     });
 }
 

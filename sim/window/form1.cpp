@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionButton>
@@ -28,6 +27,7 @@
 
 #include "board/board_files.h"
 #include "board/board_programs.h"
+#include "board/process/board_start.h"
 #include "common/file_ops.h"
 #include "common/fonts.h"
 #include "common/guarded.h"
@@ -875,15 +875,7 @@ void Form1::hardware_run() {
     const std::string hard_mem = common::program_file(board::kHardMemName);
     // Only what this run writes may be read.
     if (common::file_exists(hard_mem)) common::delete_file(hard_mem);
-    const std::string dir = runner_dir();
-#ifdef Q_OS_WIN
-    // The runner's command line exactly as the board's tools expect it, the HARD.MEM path always quoted
-    // (an argument list would quote it only when it holds a blank); its window opens normally.
-    board::start_detached(board::runner_path(dir), board::runner_command_line(dir, hard_mem),
-                          board::WindowShow::Normal);
-#else
-    QProcess::startDetached(from_path(board::runner_path(dir)), {from_path(hard_mem)});
-#endif
+    board::start_runner(runner_dir(), hard_mem);
 
     // Six polls about half a second apart, the windows handling their events meanwhile. An empty file
     // has nothing to read yet: a runner creates it before it writes.
