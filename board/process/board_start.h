@@ -1,7 +1,7 @@
-// Starting the board's programs without waiting for them: the runner, which answers through HARD.MEM, and
-// on Windows the download's batch file, whose console window shows what the download tool says. Where no
-// command interpreter runs load.bat, the download tool is started and watched by `DownloadProcess`
-// (download_process.h).
+// Starting the board's programs without waiting for them: the runner, which answers through HARD.MEM (see
+// hard_mem_wait.h), and on Windows the download's batch file, whose console window shows what the
+// download tool says. Where no command interpreter runs load.bat, the download tool is started and
+// watched by `DownloadProcess` (download_process.h).
 //
 // How to use: `start_runner(dir, hard_mem)` starts ZUDIZ40I.exe of `dir` (see `runner_dirs`) for the
 // HARD.MEM at `hard_mem`; on Windows `start_load_bat(load_bat)` runs the batch file just written. Both say

@@ -1,5 +1,5 @@
 // Starting and watching the board's programs without a window: the download tool's end as the user is
-// told it, and the runner's argument list. The stand-ins are small shell scripts,
+// told it, the runner's argument list, and the wait for HARD.MEM. The stand-ins are small shell scripts,
 // so those cases are skipped on Windows (where load.bat's console window and the exact command line of
 // board_test.cpp's start tests take their place).
 #include <gtest/gtest.h>
@@ -10,11 +10,13 @@
 #include <QThread>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "board/process/board_start.h"
 #include "board/process/download_process.h"
+#include "board/process/hard_mem_wait.h"
 #include "process_util.h"
 
 namespace vexm::board {
@@ -176,6 +178,63 @@ TEST_F(BoardProcess, TheRunnerGetsTheHardMemPathAsOneArgument) {
 TEST_F(BoardProcess, AMissingRunnerDoesNotStart) {
     EXPECT_FALSE(start_runner(at("sem placa"), at("HARD.MEM")));
 }
+
+// --- The wait for HARD.MEM ---
+
+struct WaitCase {
+    const char* name;
+    std::optional<std::string> at_start;                  // HARD.MEM before the first poll; nothing: none
+    std::vector<std::optional<std::string>> after_pause;  // what each pause leaves in it; nothing: as it was
+    int abandoned_after;  // the pause after which the window is gone; 0: never
+    HardMemAnswer::Kind kind;
+    std::vector<std::uint8_t> values;
+    int bad_line;
+    int pauses;  // pauses taken
+};
+
+class HardMemWaits : public BoardProcess, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(HardMemWaits, PollsThenReadsWhatTheRunnerWrote) {
+    const WaitCase& c = GetParam();
+    const std::string hard_mem = at("HARD.MEM");
+    if (c.at_start) write_file(hard_mem, *c.at_start);
+    int pauses = 0;
+    const auto pause = [&] {
+        const std::size_t k = static_cast<std::size_t>(pauses++);
+        if (k < c.after_pause.size() && c.after_pause[k]) write_file(hard_mem, *c.after_pause[k]);
+    };
+    const auto abandoned = [&] { return c.abandoned_after != 0 && pauses >= c.abandoned_after; };
+    const HardMemAnswer answer = wait_for_hard_mem(hard_mem, 6, pause, abandoned);
+    EXPECT_EQ(answer.kind, c.kind);
+    EXPECT_EQ(answer.values.values, c.values);
+    EXPECT_EQ(answer.values.bad_line, c.bad_line);
+    EXPECT_EQ(pauses, c.pauses);
+}
+
+using Kind = HardMemAnswer::Kind;
+INSTANTIATE_TEST_SUITE_P(
+    Runners, HardMemWaits,
+    ::testing::Values(
+        WaitCase{"ThereAtOnce", "10,20\n", {}, 0, Kind::Read, {10, 20}, 0, 0},
+        WaitCase{"WrittenDuringTheSecondPause",
+                 std::nullopt,
+                 {std::nullopt, "7,8\n"},
+                 0,
+                 Kind::Read,
+                 {7, 8},
+                 0,
+                 2},
+        // A runner creates the file before it writes it.
+        WaitCase{"EmptyIsNotThereYet", "", {}, 0, Kind::NoAnswer, {}, 0, 6},
+        WaitCase{"NeverWritten", std::nullopt, {}, 0, Kind::NoAnswer, {}, 0, 6},
+        // A last number without an end is taken once the file keeps its size over a pause.
+        WaitCase{"LastNumberSettles", "10,20", {}, 0, Kind::Read, {10, 20}, 0, 1},
+        WaitCase{"LastNumberWasHalfWritten", "10,2", {"10,20,30\n"}, 0, Kind::Read, {10, 20, 30}, 0, 1},
+        WaitCase{"LastNumberStillGrowing", "10,2", {"10,20,3"}, 0, Kind::Read, {10, 20}, 0, 1},
+        WaitCase{"ABadValue", "10,20\n300\n", {}, 0, Kind::Read, {}, 2, 0},
+        WaitCase{"WindowGoneWhileWaiting", std::nullopt, {}, 1, Kind::Abandoned, {}, 0, 1},
+        WaitCase{"WindowGoneBeforeTheLastNumber", "10,2", {"10,20\n"}, 1, Kind::Abandoned, {}, 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vexm::board
