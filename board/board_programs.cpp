@@ -98,9 +98,7 @@ std::string download_failure_details(const DownloadEnd& end, const common::Outpu
 
 #ifdef _WIN32
 
-namespace {
-
-std::wstring widened(std::string_view bytes, unsigned code_page, bool* ok = nullptr) {
+std::wstring widened(std::string_view bytes, unsigned code_page, bool* ok) {
     if (ok) *ok = true;
     if (bytes.empty()) return {};
     const int size = static_cast<int>(bytes.size());
@@ -113,6 +111,8 @@ std::wstring widened(std::string_view bytes, unsigned code_page, bool* ok = null
     MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), n);
     return wide;
 }
+
+namespace {
 
 // Nothing when a character has no exact place in the code page (no best fit: "ã" must not become "a").
 std::optional<std::string> narrowed(const std::wstring& wide, unsigned code_page, bool nearest = false) {
@@ -172,24 +172,6 @@ std::string load_bat_command_line(std::string_view interpreter, std::string_view
     line += native_separators(load_bat_path);
     line += "\"\"";
     return line;
-}
-
-bool start_detached(std::string_view application, std::string_view command_line, WindowShow show) {
-    const std::wstring program = widened(application, CP_ACP);
-    std::wstring line = widened(command_line, CP_ACP);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = show == WindowShow::Minimized ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
-    PROCESS_INFORMATION process{};
-    // The child's own console, as a program started from the desktop has; the command line is the one
-    // given, not one rebuilt from an argument list.
-    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
-                        nullptr, &startup, &process))
-        return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return true;
 }
 
 #endif

@@ -6,8 +6,7 @@
 // the practice board's `xsload` (`practice_xsload_candidates`). A download tool's output is kept in an
 // `common::OutputTail`; `download_failure_details` is the text under "O download falhou." when it ends badly.
 // On Windows, `load_bat_bytes` is `load.bat` as the command interpreter reads it (the console's code
-// page), `load_bat_command_line` how the interpreter is started, and `start_detached` starts a command
-// line exactly as given, in a normal or minimised window.
+// page) and `load_bat_command_line` how the interpreter is started; board/process/ starts them.
 #pragma once
 
 #include <cstddef>
@@ -69,6 +68,10 @@ bool download_failed(const DownloadEnd& end);
 std::string download_failure_details(const DownloadEnd& end, const common::OutputTail& output);
 
 #ifdef _WIN32
+// `bytes` in a Windows code page (CP_ACP, CP_OEMCP or a number) as UTF-16; empty, and `*ok` false, when they
+// are no valid text there.
+std::wstring widened(std::string_view bytes, unsigned code_page, bool* ok = nullptr);
+
 // `bytes` from one Windows code page into another (CP_ACP, CP_OEMCP or a number); nothing when a character
 // has no place in the target code page.
 std::optional<std::string> recode(std::string_view bytes, unsigned from_code_page, unsigned to_code_page);
@@ -85,11 +88,6 @@ std::string load_bat_bytes(std::string_view xsload_path, std::string_view bit_pa
 // `interpreter`: the path quoted as a whole (and "/s" keeps the quotes as they are), so that blanks,
 // parentheses or "&" in it stay part of it.
 std::string load_bat_command_line(std::string_view interpreter, std::string_view load_bat_path);
-
-enum class WindowShow { Normal, Minimized };
-// Starts `application` with `command_line` as it stands (argument 0 included), in a console window of its
-// own shown as asked, without waiting. Paths in the program's (ANSI) code page.
-bool start_detached(std::string_view application, std::string_view command_line, WindowShow show);
 #endif
 
 }  // namespace vexm::board

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -16,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QStatusBar>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -27,11 +25,12 @@
 
 #include "board/board_files.h"
 #include "board/board_programs.h"
+#include "board/process/board_start.h"
+#include "board/process/download_process.h"
 #include "common/file_ops.h"
 #include "common/fonts.h"
 #include "common/guarded.h"
 #include "common/menu_shortcuts.h"
-#include "common/output_tail.h"
 #include "common/paths.h"
 #include "common/platform.h"
 #include "common/program_icon.h"
@@ -41,6 +40,7 @@
 #include "common/settings_file.h"
 #include "common/twips.h"
 #include "editor/editor_rules.h"
+#include "editor/window/assembler_run.h"
 #include "editor/window/editor_dialogs.h"
 #include "editor/window/source_box.h"
 #include "editor/window/source_list.h"
@@ -117,13 +117,7 @@ Editor::Editor(common::Prompts& prompts, common::SimulatorLink& simulator, QWidg
 Editor::~Editor() {
     // A download still under way when the program ends is given a moment to finish: stopping the tool
     // half-way would leave the board half-loaded.
-    // One moment in all, however many downloads were started.
-    QElapsedTimer waited;
-    waited.start();
-    for (QProcess* xsload : findChildren<QProcess*>(QStringLiteral("xsload"), Qt::FindDirectChildrenOnly)) {
-        xsload->disconnect(this);
-        xsload->waitForFinished(static_cast<int>(std::max<qint64>(0, kDownloadEndWaitMs - waited.elapsed())));
-    }
+    board::DownloadProcess::let_finish(this);
 }
 
 void Editor::build_controls() {
@@ -717,60 +711,22 @@ std::optional<editor::Outcome> Editor::run_assembler(const QString& source) {
                              from_utf8(editor::kTitleBase));
         return std::nullopt;
     }
-    QStringList args;
-    for (const std::string& a : arguments)
-        args << from_path(a);
-
-    QProcess assembler;
-    assembler.setProgram(assembler_path_);
-    assembler.setArguments(args);
-    // What it prints is kept (its tail only: the console lists every line it reads) for the case that it
-    // ends without an outcome file, where its last lines name the file it could not write.
-    assembler.setProcessChannelMode(QProcess::MergedChannels);
-    common::OutputTail printed;
-    const auto take_printed = [&] {
-        const QByteArray bytes = assembler.readAll();
-        printed.append(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    };
-    assembler.start();
+    AssemblerRun run(assembler_path_, arguments);
+    run.start();
 
     // The list shows the source as it was just saved.
     if (const auto bytes = common::read_file_bounded(to_path(source), editor::kMaxSourceBytes + 1)) {
         if (const auto file = editor::decode_source(*bytes)) fill_source_list(*file, *bytes);
     }
 
-    // Wait for the assembler to finish (it writes the outcome file before the symbol file, so the
-    // outcome alone does not say that the object and symbol files are complete), with the windows
-    // handling their events meanwhile; bounded, so a stuck assembler cannot hang the program.
-    constexpr int kWaitLimitMs = 10000;
-    QElapsedTimer waited;
-    waited.start();
-    bool started = assembler.waitForStarted(kWaitLimitMs);
-    while (started && assembler.state() != QProcess::NotRunning && waited.elapsed() < kWaitLimitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        assembler.waitForFinished(5);
-        take_printed();
-    }
-    if (assembler.state() != QProcess::NotRunning) {
-        assembler.kill();
-        assembler.waitForFinished(1000);
-        started = false;
-    }
-    const auto bytes = started && assembler.exitStatus() == QProcess::NormalExit
-                           ? common::read_file_bounded(outcome_path, editor::kMaxOutcomeBytes)
-                           : std::nullopt;
-    const auto outcome = bytes ? editor::read_outcome(*bytes) : std::nullopt;
-    if (!outcome) {
-        take_printed();
-        QString details = from_utf8(printed.last_lines(editor::kPrintedLinesShown));
-        // Nothing printed because it never ran: the system's reason instead.
-        if (details.isEmpty() && assembler.error() == QProcess::FailedToStart)
-            details = assembler.errorString();
+    // The windows handle their events while it works.
+    const AssemblerRun::Result result = run.wait_for_outcome(outcome_path);
+    if (!result.outcome) {
         prompts_.message_box(this, from_utf8(editor::kCommunicationMessage), from_utf8(editor::kTitleBase),
-                             details);
+                             result.details);
         return std::nullopt;
     }
-    return outcome;
+    return result.outcome;
 }
 
 void Editor::show_error_line(int line, const QString& message) {
@@ -885,10 +841,7 @@ void Editor::download() {
     }
 #ifdef Q_OS_WIN
     // Not waited for and not watched: the batch file's console window, minimised, shows what xsload says.
-    const std::string interpreter =
-        to_path(qEnvironmentVariable("ComSpec", QStringLiteral("C:\\Windows\\System32\\cmd.exe")));
-    board::start_detached(interpreter, board::load_bat_command_line(interpreter, load_bat),
-                          board::WindowShow::Minimized);
+    board::start_load_bat(load_bat);
 #else
     // No command interpreter runs load.bat here: its work is started directly, the tool directory in
     // the tool's environment as the batch file sets it. The default path names no file here: practising
@@ -902,44 +855,18 @@ void Editor::download() {
 void Editor::start_xsload(const std::string& xsload_path, const std::string& source) {
     const auto& values = common::program_values();
     // Not waited for: the tool runs on while the user works, and only a failure is told, when it ends.
-    auto* xsload = new QProcess(this);
-    xsload->setObjectName(QStringLiteral("xsload"));
-    auto output = std::make_shared<common::OutputTail>();
-    xsload->setProgram(from_path(xsload_path));
-    xsload->setArguments({from_path(values.BitPath), from_path(board::hex_path_of(source))});
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XSTOOLS_BIN_DIR"), from_path(board::tool_directory(values.XsloadPath)));
-    xsload->setProcessEnvironment(env);
-    xsload->setProcessChannelMode(QProcess::MergedChannels);
-    xsload->setStandardInputFile(QProcess::nullDevice());
-    connect(xsload, &QProcess::readyRead, xsload,
-            [xsload, output] { output->append(xsload->readAll().toStdString()); });
-    connect(xsload, &QProcess::finished, this, [this, xsload, output](int code, QProcess::ExitStatus status) {
-        output->append(xsload->readAll().toStdString());
-        xsload->deleteLater();
-        board::DownloadEnd end;
-        end.kind = status == QProcess::CrashExit ? board::DownloadEnd::Kind::Crashed
-                                                 : board::DownloadEnd::Kind::Exited;
-        end.exit_code = code;
-        if (board::download_failed(end)) tell_download_failure(board::download_failure_details(end, *output));
-    });
-    connect(xsload, &QProcess::errorOccurred, this,
-            [this, xsload, output, xsload_path](QProcess::ProcessError e) {
-                if (e != QProcess::FailedToStart) return;
-                xsload->deleteLater();
-                board::DownloadEnd end;
-                end.kind = board::DownloadEnd::Kind::NotStarted;
-                end.program = xsload_path;
-                tell_download_failure(board::download_failure_details(end, *output));
-            });
-    xsload->start();
+    auto* xsload = new board::DownloadProcess(this);
+    connect(xsload, &board::DownloadProcess::failed, this,
+            [this](const QString& details) { tell_download_failure(details); });
+    xsload->start_download(xsload_path, values.BitPath, board::hex_path_of(source),
+                           board::tool_directory(values.XsloadPath));
 }
 
-void Editor::tell_download_failure(const std::string& details) {
+void Editor::tell_download_failure(const QString& details) {
     // The status bar keeps the assembler's outcome: the assembly did succeed.
     common::guarded([&] {
         prompts_.message_box(this, from_utf8(board::kDownloadFailedMessage), from_utf8(editor::kTitleBase),
-                             QString::fromUtf8(details));
+                             details);
     });
 }
 

@@ -159,8 +159,7 @@ class Editor : public QMainWindow, public common::EditorLink {
     // The download tool where no command interpreter runs load.bat: started with an argument list, its
     // output kept, and a failure told (a console window would have shown it).
     void start_xsload(const std::string& xsload_path, const std::string& source);
-    void tell_download_failure(const std::string& details);
-    static constexpr int kDownloadEndWaitMs = 5000;
+    void tell_download_failure(const QString& details);
     void move_caret_to_line(int line, bool select_line);
 
     common::Prompts& prompts_;

@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -16,18 +15,18 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTableWidget>
-#include <QThread>
 #include <algorithm>
 #include <exception>
 
 #include "board/board_files.h"
 #include "board/board_programs.h"
+#include "board/process/board_start.h"
+#include "board/process/hard_mem_wait.h"
 #include "common/file_ops.h"
 #include "common/fonts.h"
 #include "common/guarded.h"
@@ -94,15 +93,7 @@ Form1::Form1(common::EditorLink& editor, common::Prompts& prompts, Creation crea
       prompts_(prompts),
       end_program_([] { QCoreApplication::exit(0); }),
       run_pump_(common::RunPacer{}),
-      hardware_pause_([] {
-          // About half a second, the windows handling their events throughout.
-          QElapsedTimer t;
-          t.start();
-          while (t.elapsed() < 500) {
-              QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-              QThread::msleep(10);
-          }
-      }) {
+      hardware_pause_(board::pause_between_polls) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromStdString(common::simulator_title({})));
     setWindowIcon(common::program_icon());
@@ -872,48 +863,28 @@ void Form1::hardware_run() {
     const std::string hard_mem = common::program_file(board::kHardMemName);
     // Only what this run writes may be read.
     if (common::file_exists(hard_mem)) common::delete_file(hard_mem);
-    const std::string dir = runner_dir();
-#ifdef Q_OS_WIN
-    // The runner's command line exactly as the board's tools expect it, the HARD.MEM path always quoted
-    // (an argument list would quote it only when it holds a blank); its window opens normally.
-    board::start_detached(board::runner_path(dir), board::runner_command_line(dir, hard_mem),
-                          board::WindowShow::Normal);
-#else
-    QProcess::startDetached(from_path(board::runner_path(dir)), {from_path(hard_mem)});
-#endif
+    board::start_runner(runner_dir(), hard_mem);
 
-    // Six polls about half a second apart, the windows handling their events meanwhile. An empty file
-    // has nothing to read yet: a runner creates it before it writes.
-    for (int poll = 0; poll < kHardwarePolls; ++poll) {
-        if (common::file_size(hard_mem) > 0) {
-            read_hard_mem(hard_mem);
+    // Six polls about half a second apart, the windows handling their events meanwhile. A window replaced
+    // meanwhile (the Editor's "&Simulador") has shut down and waits no longer.
+    const board::HardMemAnswer answer =
+        board::wait_for_hard_mem(hard_mem, kHardwarePolls, hardware_pause_, [this] { return unloaded_; });
+    switch (answer.kind) {
+        case board::HardMemAnswer::Kind::Read:
+            show_hard_mem(answer.values);
             return;
-        }
-        hardware_pause_();
-        // Replaced meanwhile (the Editor's "&Simulador"): a window that has shut down waits no longer.
-        if (unloaded_) return;
+        case board::HardMemAnswer::Kind::NoAnswer:
+            prompts_.message_box(
+                this, QStringLiteral("Download não realizado, ou vexmira entrou em loop. (feche o zudIZ40i)"),
+                QStringLiteral("Simulador"));
+            return;
+        case board::HardMemAnswer::Kind::Unreadable:
+        case board::HardMemAnswer::Kind::Abandoned:
+            return;
     }
-    prompts_.message_box(
-        this, QStringLiteral("Download não realizado, ou vexmira entrou em loop. (feche o zudIZ40i)"),
-        QStringLiteral("Simulador"));
 }
 
-void Form1::read_hard_mem(const std::string& path) {
-    auto bytes = common::read_file_bounded(path, board::kMaxHardMemBytes);
-    if (!bytes) return;
-    // A runner may still be writing: a last number with nothing after it is complete only once the
-    // file has kept its size over a pause.
-    bool complete = bytes->empty() || bytes->back() == '\n' || bytes->back() == ',';
-    if (!complete) {
-        hardware_pause_();
-        if (unloaded_) return;
-        const auto again = common::read_file_bounded(path, board::kMaxHardMemBytes);
-        if (again) {
-            complete = again->size() == bytes->size();
-            bytes = again;
-        }
-    }
-    const board::HardMem values = board::read_hard_mem(*bytes, complete);
+void Form1::show_hard_mem(const board::HardMem& values) {
     if (values.bad_line != 0) {
         prompts_.message_box(this, QStringLiteral("HARD.MEM inválido na linha %1.").arg(values.bad_line),
                              QStringLiteral("Simulador"));

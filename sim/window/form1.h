@@ -33,6 +33,10 @@ class QPushButton;
 class QScrollBar;
 class QTableWidget;
 
+namespace vexm::board {
+struct HardMem;
+}
+
 namespace vexm::simwin {
 
 class Form2;
@@ -127,7 +131,8 @@ class Form1 : public QMainWindow, private sim::Display {
     void set_box(QLineEdit* box, const char* text);
     void flush_quiet_stores();
     void report_unreadable(const std::string& path);
-    void read_hard_mem(const std::string& path);
+    // The board's answer: its values into the data section, or the line of the first bad one told.
+    void show_hard_mem(const board::HardMem& values);
     class Command;
     void begin_command();
     void end_command();

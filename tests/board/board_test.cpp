@@ -18,6 +18,7 @@
 
 #include "board/board_files.h"
 #include "board/board_programs.h"
+#include "board/process/windows_start.h"
 #include "sim/simulator.h"
 
 namespace vexm::board {
