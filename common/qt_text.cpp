@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace vexm::common {
 
@@ -12,6 +13,11 @@ QString from_path(const std::string& path) {
 
 std::string to_path(const QString& path) {
     return QFile::encodeName(path).toStdString();
+}
+
+QString from_utf8(std::string_view text) {
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 bool names_same_file(const QString& a, const QString& b) {

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 
 namespace vexm::common {
 
@@ -15,6 +16,10 @@ std::string to_path(const QString& path);
 // else the absolute paths, without regard to case where the platform's file names ignore it. Empty paths
 // name no file.
 bool names_same_file(const QString& a, const QString& b);
+
+// UTF-8 text as the windows show it: a U+FEFF at the start is a character of the text (a file's own
+// byte-order mark was taken off when it was read), not one to drop.
+QString from_utf8(std::string_view text);
 
 // A recent-file caption as a menu item's text: its "&" shown as it is, not as an accelerator.
 QString menu_text(const std::string& caption);

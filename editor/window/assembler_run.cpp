@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QStringDecoder>
 #include <QStringList>
 
 #include "common/file_ops.h"
@@ -55,10 +54,8 @@ AssemblerRun::Result AssemblerRun::wait_for_outcome(const std::string& outcome_p
     result.outcome = bytes ? editor::read_outcome(*bytes) : std::nullopt;
     if (!result.outcome) {
         take_printed();
-        // Decoded as every text the Editor shows: a U+FEFF at the start is kept as a character.
-        const std::string lines = printed_.last_lines(editor::kPrintedLinesShown);
-        QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-        result.details = decode(QByteArrayView(lines.data(), static_cast<qsizetype>(lines.size())));
+        // Decoded as every text the Editor shows.
+        result.details = common::from_utf8(printed_.last_lines(editor::kPrintedLinesShown));
         // Nothing printed because it never ran: the system's reason instead.
         if (result.details.isEmpty() && process_.error() == QProcess::FailedToStart)
             result.details = process_.errorString();

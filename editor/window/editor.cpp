@@ -16,7 +16,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStatusBar>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -48,6 +47,7 @@
 
 namespace vexm::editorwin {
 using common::from_path;
+using common::from_utf8;
 using common::menu_text;
 using common::px;
 using common::to_path;
@@ -56,13 +56,6 @@ namespace {
 
 constexpr int kTextLeft = 45, kListLeft = 60, kTextTop = 435;
 constexpr int kDesignedFrameWidth = 8, kDesignedFrameHeight = 27;  // pixels: two borders, and a caption
-
-QString from_utf8(std::string_view s) {
-    // A U+FEFF at the start is a character of the text (a file's own byte-order mark was taken off when
-    // it was read), not one to drop.
-    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    return decode(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
-}
 
 // The text box shows text white on a dark ground: the colour belongs to the box, so typed, pasted and
 // opened text is white without colouring each change.
