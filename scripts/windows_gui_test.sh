@@ -23,13 +23,13 @@ qt="${VEXM_QT_MINGW:-${VEXM_QT_MINGW_CACHE:-$HOME/.cache/vexmira}/qt6-mingw-6.4.
 
 build=build-wingui
 windows_configure "$build" -DVEXM_QT_MINGW="$qt" -DVEXM_GUI=ON
-# The programs, the setup, the zip and the windows' suites; the Qt-free tests are scripts/windows_test.sh's.
-suites=(window_tests editor_window_tests editor_dialogs_tests assemble_run_tests board_link_tests)
-cmake --build "$build" -j2 --target windows_setup windows_zip "${suites[@]}"
+# The programs, the setup, the zip and the windows' suites (tests/window/CMakeLists.txt: the target
+# window_suites builds them, the label "window" runs them); the Qt-free tests are scripts/windows_test.sh's.
+cmake --build "$build" -j2 --target windows_setup windows_zip window_suites
 built=$(date +%s)
 wine_prefix "$build"
 
-wine_ctest "$build" "$build/ctest-windows.log" -R "^($(IFS='|'; echo "${suites[*]}"))\$" || {
+wine_ctest "$build" "$build/ctest-windows.log" -L '^window$' --no-tests=error || {
   grep -E "FAIL!|\*\*\*Failed" "$build/ctest-windows.log" || true
   echo "The windows' tests failed under Wine; the log is $build/ctest-windows.log"
   exit 1
