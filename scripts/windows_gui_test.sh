@@ -22,23 +22,14 @@ qt="${VEXM_QT_MINGW:-${VEXM_QT_MINGW_CACHE:-$HOME/.cache/vexmira}/qt6-mingw-6.4.
 [ -f "$qt/.recipe" ] || skip "Windows program test" "no Qt for MinGW-w64 in $qt (build it with: bash scripts/qt_mingw.sh)"
 
 build=build-wingui
-export VEXM_WINEPREFIX="$PWD/$build/wineprefix"
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
-  -DVEXM_QT_MINGW="$qt" -DVEXM_GUI=ON -DVEXM_TESTS=ON > /dev/null
-# The programs, the setup, the zip and the windows' suites; the Qt-free tests are scripts/windows_test.sh's.
-suites=(window_tests editor_window_tests editor_dialogs_tests assemble_run_tests board_link_tests)
-cmake --build "$build" -j2 --target windows_setup windows_zip "${suites[@]}"
+windows_configure "$build" -DVEXM_QT_MINGW="$qt" -DVEXM_GUI=ON
+# The programs, the setup, the zip and the windows' suites (tests/window/CMakeLists.txt: the target
+# window_suites builds them, the label "window" runs them); the Qt-free tests are scripts/windows_test.sh's.
+cmake --build "$build" -j2 --target windows_setup windows_zip window_suites
 built=$(date +%s)
-# A Wine prefix of the build's own, made once.
-if [ ! -d "$VEXM_WINEPREFIX" ]; then
-  cmake/wine-run.sh wineboot -i > /dev/null 2>&1 || true
-  WINEPREFIX="$VEXM_WINEPREFIX" /usr/lib/wine/wineserver -w 2> /dev/null || true
-fi
+wine_prefix "$build"
 
-# Up to three tries, as for the Qt-free suites: under load a Wine process now and then ends before its
-# program starts.
-ctest --test-dir "$build" -R "^($(IFS='|'; echo "${suites[*]}"))\$" --output-on-failure -j2 --repeat until-pass:3 \
-  > "$build/ctest-windows.log" 2>&1 || {
+wine_ctest "$build" "$build/ctest-windows.log" -L '^window$' --no-tests=error || {
   grep -E "FAIL!|\*\*\*Failed" "$build/ctest-windows.log" || true
   echo "The windows' tests failed under Wine; the log is $build/ctest-windows.log"
   exit 1

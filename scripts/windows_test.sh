@@ -14,18 +14,10 @@ source scripts/windows_common.sh
 windows_tools "Windows test"
 
 linux_bin="${LINUX_BIN:-build-test/bin}"
-export VEXM_WINEPREFIX="$PWD/build-win/wineprefix"
-cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
-  -DVEXM_GUI=OFF -DVEXM_TESTS=ON > /dev/null
+windows_configure build-win -DVEXM_GUI=OFF
 cmake --build build-win -j2
-# A Wine prefix of the build's own, made once, and settled (its server ended) before the tests start.
-if [ ! -d "$VEXM_WINEPREFIX" ]; then
-  cmake/wine-run.sh wineboot -i > /dev/null 2>&1 || true
-  WINEPREFIX="$VEXM_WINEPREFIX" /usr/lib/wine/wineserver -w 2> /dev/null || true
-fi
-# Under load a Wine process now and then ends before the program in it starts (a test "fails" in no time
-# and passes when run again): a test gets up to three tries; a real fault fails all three.
-ctest --test-dir build-win --output-on-failure -j2 --repeat until-pass:3 > build-win/ctest.log 2>&1 || {
+wine_prefix build-win
+wine_ctest build-win build-win/ctest.log || {
   grep -E "\*\*\*(Failed|Exception|Timeout)|tests failed" build-win/ctest.log || true
   echo "Windows tests failed under Wine; the log is build-win/ctest.log"
   exit 1
