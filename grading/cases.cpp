@@ -7,6 +7,7 @@
 
 #include "asm/expression.h"
 #include "asm/failure.h"
+#include "grading/text.h"
 
 namespace vexm::grading {
 namespace {
@@ -120,7 +121,7 @@ std::variant<Setting, std::string> parse_setting(std::string_view text) {
     s.where = std::string(where);
     if (is_name(where)) {
         if (upper(where) == "HALTED")
-            return join({"'", where, "' nao se preenche: so variaveis e enderecos"});
+            return join({"'", where, "' não se preenche: só variáveis e endereços"});
         s.variable = upper(where);
     } else if (const auto a = parse_byte(where)) {
         s.address = *a;
@@ -142,11 +143,11 @@ std::variant<Expectation, std::string> parse_expectation(std::string_view text) 
     // Registers and flags carry a prefix, so that no variable of a program can be taken for one.
     if (starts_with_nocase(what, "REG:")) {
         const auto k = target_named(what.substr(4), kRegisterNames);
-        if (!k) return join({"'", what, "': registradores sao reg:AC PC RS MAR MDR IR"});
+        if (!k) return join({"'", what, "': registradores são reg:AC PC RS MAR MDR IR"});
         e.kind = *k;
     } else if (starts_with_nocase(what, "FLAG:")) {
         const auto k = target_named(what.substr(5), kFlagNames);
-        if (!k) return join({"'", what, "': flags sao flag:C N Z V"});
+        if (!k) return join({"'", what, "': flags são flag:C N Z V"});
         e.kind = *k;
     } else if (upper(what) == "HALTED") {
         e.kind = TargetKind::Halted;
@@ -176,10 +177,10 @@ std::optional<std::string> parse_options(std::string_view text, Case& c) {
             double weight = -1;
             const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), weight);
             if (ec != std::errc{} || end != n.data() + n.size() || !(weight >= 0) || weight > 1e6)
-                return join({"peso invalido em '", w, "' (um numero, 0 ou mais)"});
+                return join({"peso inválido em '", w, "' (um número, 0 ou mais)"});
             c.weight = weight;
         } else {
-            return join({"opcao desconhecida '", w, "' (depois de '|': peso=N, oculto)"});
+            return join({"opção desconhecida '", w, "' (depois de '|': peso=N, oculto)"});
         }
     }
     return std::nullopt;

@@ -25,6 +25,7 @@
 #include "grading/program.h"
 #include "grading/report.h"
 #include "grading/submission.h"
+#include "grading/text.h"
 #include "sim/simulator.h"
 
 namespace vexm::grading {
@@ -117,12 +118,18 @@ struct Reporter {
     }
 };
 
+// "3 casos ok" after the count passed and its slash: the noun agrees with the whole.
+std::string cases_ok(std::size_t total) {
+    return std::to_string(total) + " " +
+           std::string(noun_for(static_cast<long long>(total), "caso", "casos")) + " ok";
+}
+
 // The lines of a graded case, as the console shows them: a failed case with its inputs, so that a
 // student can see what went wrong without the teacher's file.
 void print_case(std::size_t k, const Case& c, const CaseResult& r, long long max_steps) {
-    std::string line = "caso " + std::to_string(k + 1) + " (linha " + std::to_string(c.line) + "): ";
+    std::string line = case_label(k, c) + ": ";
     if (r.pass) {
-        put_line(line + "ok (" + std::to_string(r.steps) + " passos)");
+        put_line(line + "ok (" + count_of(r.steps, "passo", "passos") + ")");
         return;
     }
     line += "FALHOU";
@@ -252,7 +259,7 @@ int trace_command(const Options& options, const Case& common_case, bool graded,
             return 5;
         }
         return report.error(failure->problem == LoadProblem::Empty ? 4 : 1, "submission",
-                            options.program + ": " + load_failure_text(*failure));
+                            to_utf8(options.program) + ": " + to_utf8(load_failure_text(*failure)));
     }
     Simulator& program = std::get<LoadedProgram>(loaded).sim;
     program.sta_update_all = options.update_all;
@@ -339,16 +346,17 @@ int graded_command(const Options& options, const std::vector<Case>& cases, bool 
             return status;
         }
         if (failure.problem != LoadProblem::Empty)
-            return report.error(status, "submission", load_failure_text(failure) + ": " + options.program);
+            return report.error(status, "submission",
+                                to_utf8(load_failure_text(failure)) + ": " + to_utf8(options.program));
         put_line("FALHOU " + failure.message);
-        if (options.have_cases) put_line("0/" + std::to_string(cases.size()) + " casos ok");
+        if (options.have_cases) put_line("0/" + cases_ok(cases.size()));
         std::fflush(stdout);
         return status;
     }
 
     for (std::size_t k = 0; k < cases.size(); ++k)
         print_case(k, cases[k], result.results[k], options.max_steps);
-    put_line(std::to_string(result.passed) + "/" + std::to_string(cases.size()) + " casos ok");
+    put_line(std::to_string(result.passed) + "/" + cases_ok(cases.size()));
     std::fflush(stdout);
     return status;
 }
@@ -362,6 +370,10 @@ int run_vexmrun(const std::vector<std::string>& args) {
         std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
         return 0;
     }
+    if (cl.version) {
+        std::fwrite(kVersionLine.data(), 1, kVersionLine.size(), stdout);
+        return 0;
+    }
     Reporter report;
     report.json = options.json;
     report.program = options.have_class ? options.class_folder : options.program;
@@ -371,13 +383,13 @@ int run_vexmrun(const std::vector<std::string>& args) {
     // teacher's: checked before any program is looked at.
     Case common_case;
     for (const std::string& text : options.sets) {
-        auto s = parse_setting(text);
+        auto s = parse_setting(to_utf8(text));
         if (auto* error = std::get_if<std::string>(&s))
             return report.error(2, "command_line", "--set: " + *error);
         common_case.sets.push_back(std::get<Setting>(std::move(s)));
     }
     for (const std::string& text : options.expects) {
-        auto e = parse_expectation(text);
+        auto e = parse_expectation(to_utf8(text));
         if (auto* error = std::get_if<std::string>(&e))
             return report.error(2, "command_line", "--expect: " + *error);
         common_case.expectations.push_back(std::get<Expectation>(std::move(e)));
@@ -387,7 +399,7 @@ int run_vexmrun(const std::vector<std::string>& args) {
     // address.
     Case last_write_place;
     if (!options.last_write.empty()) {
-        auto s = parse_setting(options.last_write + "=0");
+        auto s = parse_setting(to_utf8(options.last_write) + "=0");
         if (auto* error = std::get_if<std::string>(&s))
             return report.error(2, "command_line", "--last-write: " + *error);
         last_write_place.sets.push_back(std::get<Setting>(std::move(s)));

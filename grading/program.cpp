@@ -60,7 +60,7 @@ std::variant<LoadedProgram, LoadFailure> assemble_program(std::string_view sourc
     // A source that places no byte would run its zeroed memory as NOTs up to the step limit: the student
     // handed in nothing, and is told so rather than that the program loops.
     if (std::all_of(a.line_map.begin(), a.line_map.end(), [](int line) { return line == 0; }))
-        return LoadFailure{LoadProblem::Empty, "programa vazio: nenhuma instrucao nem dado", 0, {}};
+        return LoadFailure{LoadProblem::Empty, "programa vazio: nenhuma instrução nem dado", 0, {}};
     LoadedProgram p;
     p.sim.load_program(name, a.memory, symbols_for_machine(a));
     return p;
@@ -71,16 +71,16 @@ std::variant<LoadedProgram, LoadFailure> load_program(const fs::path& path, cons
     if (!source && !has_extension(path, ".VXM")) {
         // A listing or any other file read as an object would run as bytes of code: never a fair grade.
         if (!read_bounded(path, 1))
-            return LoadFailure{LoadProblem::Unreadable, "nao foi possivel ler", 0, {}};
-        return LoadFailure{LoadProblem::NotAProgram, "nao e fonte (.asm) nem codigo objeto (.vxm)", 0, {}};
+            return LoadFailure{LoadProblem::Unreadable, "não foi possível ler", 0, {}};
+        return LoadFailure{LoadProblem::NotAProgram, "não é fonte (.asm) nem código objeto (.vxm)", 0, {}};
     }
     const auto bytes = read_bounded(path, source ? kMaxSourceBytes : sim::kMemorySize + 1);
-    if (!bytes) return LoadFailure{LoadProblem::Unreadable, "nao foi possivel ler", 0, {}};
+    if (!bytes) return LoadFailure{LoadProblem::Unreadable, "não foi possível ler", 0, {}};
     if (source) return assemble_program(*bytes, name);
     // The assembler writes 1 to 256 bytes.
     if (bytes->empty() || bytes->size() > sim::kMemorySize)
         return LoadFailure{
-            LoadProblem::NotAnObject, "nao e codigo objeto: vazio ou maior que a memoria", 0, {}};
+            LoadProblem::NotAnObject, "não é código objeto: vazio ou maior que a memória", 0, {}};
     sim::Memory memory{};
     std::copy(bytes->begin(), bytes->end(), memory.begin());
     fs::path symbols = path;

@@ -133,10 +133,10 @@ std::vector<Entry> awkward_class() {
         {"sem p.asm", no_p, "sem p.asm", 0, "falhou", "caso 1 (linha 2) X=6 Y=7: " + undeclared, "3", 4, ""},
         {"erro ç.asm", ".code\nLDA A\xE7\xE3o\nHLT\n.endcode\n", "erro ç.asm", 0, "nao monta",
          "linha 2: Label nao encontrado, ou falta de operando.", "", 5, "assembly"},
-        {"vazio.asm", "", "vazio.asm", 0, "falhou", "programa vazio: nenhuma instrucao nem dado", "", 4,
+        {"vazio.asm", "", "vazio.asm", 0, "falhou", "programa vazio: nenhuma instrução nem dado", "", 4,
          "empty"},
         {"comentarios.asm", "; so comentarios\r\n\r\n  ; e nada mais\r\n", "comentarios.asm", 0, "falhou",
-         "programa vazio: nenhuma instrucao nem dado", "", 4, "empty"},
+         "programa vazio: nenhuma instrução nem dado", "", 4, "empty"},
         {"binario.asm", std::string("PK\x03\x04\x14\x00\x08\x00\n\xFF\xFE\x90\x80\x00\n\x01", 15),
          "binario.asm", 0, "nao monta", "linha 1: Instrucao invalida.", "", 5, "assembly"},
         {"utf16.asm", utf16, "utf16.asm", 0, "nao monta", "linha 1: Instrucao invalida.", "", 5, "assembly"},
@@ -209,7 +209,7 @@ TEST_F(ClassGrading, EveryRowOfTheCsvAndTheJson) {
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
     // The summary: how many of each, and what was passed over.
     EXPECT_NE(r.err.find(" entregas: "), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("2 arquivos que nao sao .asm ficaram de fora"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("2 arquivos que não são .asm ficaram de fora"), std::string::npos) << r.err;
 
     // The class as JSON, and each submission graded alone: the same verdicts.
     const auto j =

@@ -200,6 +200,8 @@ TEST_F(VexmrunGrading, CommandLinesAgainstSmallPrograms) {
     const std::string listing = dir.write("mult.txt", "00 40 00 ; LDA #0\n");
     const std::string empty_object = dir.write("vazio.vxm", "");
     const std::string empty = dir.write("vazio.asm", "; nada\n");
+    const std::string halt = dir.write("para.asm", ".code\nHLT\n.endcode\n");
+    const std::string halts = dir.write("para.txt", "-> HALTED=1\n");
     struct Row {
         const char* name;
         std::vector<std::string> args;
@@ -240,14 +242,45 @@ TEST_F(VexmrunGrading, CommandLinesAgainstSmallPrograms) {
          "FALHOU variável C não declarada no programa",
          ""},
         {"undeclared input", {"--set", "Q=1", "--cases", good_cases, mult}, 4, "FALHOU  Q=1 X=6 Y=7\n", ""},
-        {"no such register", {"--expect", "reg:Q=1", mult}, 2, "", "'reg:Q': registradores sao"},
+        {"no such register", {"--expect", "reg:Q=1", mult}, 2, "", "'reg:Q': registradores são"},
         {"malformed cases", {"--cases", bad_cases, mult}, 2, "", "ruins.txt, linha 2: falta '->'"},
-        {"missing cases file", {"--cases", dir.file("nada.txt"), mult}, 1, "", "nao foi possivel ler"},
-        {"missing program", {dir.file("nada.asm")}, 1, "", "nao foi possivel ler"},
-        {"a listing read as a program", {listing}, 1, "", "nao e fonte (.asm) nem codigo objeto (.vxm)"},
-        {"an empty object file", {empty_object}, 1, "", "nao e codigo objeto"},
+        {"missing cases file", {"--cases", dir.file("nada.txt"), mult}, 1, "", "não foi possível ler"},
+        {"missing program", {dir.file("nada.asm")}, 1, "", "não foi possível ler"},
+        {"a listing read as a program", {listing}, 1, "", "não é fonte (.asm) nem código objeto (.vxm)"},
+        {"an empty object file", {empty_object}, 1, "", "não é código objeto"},
         {"an empty source", {"--cases", good_cases, empty}, 4, "FALHOU programa vazio", ""},
         {"trace with cases", {"--trace", "--cases", cases, mult}, 2, "", "uso: vexmrun"},
+        // The teacher's contradictions on the command line, and between it and a case.
+        {"one place set twice",
+         {"--set", "X=1", "--set", "x=2", mult},
+         2,
+         "",
+         "'X=1' e 'x=2': o mesmo lugar"},
+        {"HALTED=0", {"--expect", "HALTED=0", mult}, 2, "", "'HALTED=0' nunca passa"},
+        {"a set against a case",
+         {"--set", "X=1", "--cases", cases, mult},
+         2,
+         "",
+         "casos.txt, linha 2: 'X=1' e 'X=6': o mesmo lugar preenchido duas vezes (um deles de --set ou "
+         "--expect)"},
+        {"# before a value", {"--set", "X=#6", mult}, 2, "", "'X=#6': um valor se escreve sem '#' (X=6)"},
+        // One voice: counts agree with their noun, the command line's case is named as such.
+        {"one step, one case",
+         {"--cases", halts, halt},
+         0,
+         "caso 1 (linha 1): ok (1 passo)\n1/1 caso ok\n",
+         ""},
+        {"a limit of one step",
+         {"--max-steps", "1", "--cases", loop_cases, loop},
+         4,
+         "limite de 1 passo sem HLT",
+         ""},
+        {"the command line's case",
+         {"--expect", "P=41", "--gradescope", "r.json", mult},
+         4,
+         "caso 1 (linha de comando): FALHOU\n  P: esperado 41 (29H), obtido 42 (2AH)\n0/1 caso ok\n",
+         ""},
+        {"the version", {"--version"}, 0, "vexmrun " VEXM_VERSION "\n", ""},
     };
     for (const Row& r : rows) {
         const Outcome o = run(r.args);
@@ -260,6 +293,9 @@ TEST_F(VexmrunGrading, CommandLinesAgainstSmallPrograms) {
     }
     // Nothing is written beside the source.
     EXPECT_FALSE(std::filesystem::exists(dir.file("mult.vxm")));
+    // The command line's case in the results file: no "linha 0".
+    const auto results = nlohmann::json::parse(vexm::testing::slurp_file(dir.file("r.json")));
+    EXPECT_EQ(results["tests"][0]["name"], "caso 1 (linha de comando)");
 }
 
 TEST_F(VexmrunGrading, JsonIsOneCompleteObjectAndNothingElse) {
@@ -296,9 +332,9 @@ TEST_F(VexmrunGrading, JsonIsOneCompleteObjectAndNothingElse) {
     };
     const Row rows[] = {
         {{"--json", broken}, "submission", 3, "Instrucao invalida."},
-        {{"--json", "--expect", "reg:Q=1", mult}, "command_line", 0, "--expect: 'reg:Q': registradores sao"},
-        {{"--json", "--frob", mult}, "command_line", 0, "opcao desconhecida --frob"},
-        {{"--json", "--cases", latin, mult}, "cases", 2, "casos1252.txt, linha 2: 'Ç' nao e variavel"},
+        {{"--json", "--expect", "reg:Q=1", mult}, "command_line", 0, "--expect: 'reg:Q': registradores são"},
+        {{"--json", "--frob", mult}, "command_line", 0, "opção desconhecida --frob"},
+        {{"--json", "--cases", latin, mult}, "cases", 2, "casos1252.txt, linha 2: 'Ç' não é variável"},
     };
     for (const Row& row : rows) {
         const Outcome e = run(row.args);

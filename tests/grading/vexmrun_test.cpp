@@ -146,7 +146,7 @@ TEST_F(Vexmrun, UnreadableProgramExitsOne) {
         const Outcome o = run({path});
         EXPECT_EQ(o.status, 1) << path;
         EXPECT_TRUE(o.out.empty());
-        EXPECT_NE(o.err.find("nao foi possivel ler"), std::string::npos);
+        EXPECT_NE(o.err.find("não foi possível ler"), std::string::npos);
     }
 }
 
