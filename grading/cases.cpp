@@ -60,6 +60,15 @@ std::variant<std::pair<std::string_view, std::string_view>, std::string> split_p
     return std::pair{left, right};
 }
 
+// The value of "X=#6": the assembler's mark of an immediate, written out of habit.
+std::string value_with_hash(std::string_view text, std::string_view where, std::string_view value) {
+    return join({"'", text, "': um valor se escreve sem '#' (", where, "=", trim(value.substr(1)), ")"});
+}
+
+std::string bad_value(std::string_view text) {
+    return join({"valor inválido em '", text, "' (um byte: 12, 0FFH, 101B, -1)"});
+}
+
 using TargetName = std::pair<std::string_view, TargetKind>;
 constexpr TargetName kRegisterNames[] = {{"AC", TargetKind::AC},   {"PC", TargetKind::PC},
                                          {"RS", TargetKind::RS},   {"MAR", TargetKind::MAR},
@@ -126,10 +135,11 @@ std::variant<Setting, std::string> parse_setting(std::string_view text) {
     } else if (const auto a = parse_byte(where)) {
         s.address = *a;
     } else {
-        return join({"'", where, "' nao e nome de variavel nem endereco"});
+        return join({"'", where, "' não é nome de variável nem endereço"});
     }
+    if (value_text.starts_with('#')) return value_with_hash(text, where, value_text);
     const auto value = parse_byte(value_text);
-    if (!value) return join({"valor invalido em '", text, "' (um byte: 12, 0FFH, 101B, -1)"});
+    if (!value) return bad_value(text);
     s.value = *value;
     return s;
 }
@@ -139,6 +149,7 @@ std::variant<Expectation, std::string> parse_expectation(std::string_view text) 
     if (auto* error = std::get_if<std::string>(&pair)) return *error;
     const auto [what, value_text] = std::get<0>(pair);
     Expectation e;
+    e.text = std::string(text);
     e.what = std::string(what);
     // Registers and flags carry a prefix, so that no variable of a program can be taken for one.
     if (starts_with_nocase(what, "REG:")) {
@@ -156,11 +167,15 @@ std::variant<Expectation, std::string> parse_expectation(std::string_view text) 
     } else if (const auto a = parse_byte(what)) {
         e.address = *a;
     } else {
-        return join({"'", what, "' nao e variavel, reg:REGISTRADOR, flag:FLAG, HALTED nem endereco"});
+        return join({"'", what, "' não é variável, reg:REGISTRADOR, flag:FLAG, HALTED nem endereço"});
     }
+    if (value_text.starts_with('#')) return value_with_hash(text, what, value_text);
     const auto value = parse_byte(value_text);
-    if (!value) return join({"valor invalido em '", text, "' (um byte: 12, 0FFH, 101B, -1)"});
+    if (!value) return bad_value(text);
     if (is_flag(e.kind) && *value > 1) return join({"um flag vale 0 ou 1: '", text, "'"});
+    // A case passes only when the program halts: expecting that it does not would fail everyone.
+    if (e.kind == TargetKind::Halted && *value == 0)
+        return join({"'", text, "' nunca passa: um caso só passa quando o programa chega ao HLT"});
     e.expected = *value;
     return e;
 }
@@ -188,6 +203,36 @@ std::optional<std::string> parse_options(std::string_view text, Case& c) {
 
 }  // namespace
 
+std::optional<std::string> contradiction(const Case& c) {
+    // Each pair is compared: a case holds a handful of each, and the first clash is named as written.
+    for (std::size_t i = 0; i < c.sets.size(); ++i) {
+        for (std::size_t j = i + 1; j < c.sets.size(); ++j) {
+            const Setting& a = c.sets[i];
+            const Setting& b = c.sets[j];
+            // A name and an address may still meet in one cell once a program places the name; only
+            // what the text itself says twice is refused.
+            const bool same =
+                a.variable.empty() ? b.variable.empty() && a.address == b.address : a.variable == b.variable;
+            if (same) return join({"'", a.text, "' e '", b.text, "': o mesmo lugar preenchido duas vezes"});
+        }
+    }
+    for (std::size_t i = 0; i < c.expectations.size(); ++i) {
+        for (std::size_t j = i + 1; j < c.expectations.size(); ++j) {
+            const Expectation& a = c.expectations[i];
+            const Expectation& b = c.expectations[j];
+            bool same = a.kind == b.kind;
+            if (same && a.kind == TargetKind::Memory) {
+                same = a.variable.empty() ? b.variable.empty() && a.address == b.address
+                                          : a.variable == b.variable;
+            }
+            if (same) {
+                return join({"'", a.text, "' e '", b.text, "': o mesmo resultado esperado duas vezes"});
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 std::variant<std::vector<Case>, CasesError> parse_cases(std::string_view text) {
     std::vector<Case> cases;
     int line_number = 0;
@@ -198,8 +243,20 @@ std::variant<std::vector<Case>, CasesError> parse_cases(std::string_view text) {
         std::string_view line = text.substr(start, end - start);
         ++line_number;
         start = end + 1;
-        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
+        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) {
+            // "X=#6" is the assembler's immediate written out of habit: cut there as a comment, the line
+            // would only be missing its arrow.
+            if (hash > 0 && line[hash - 1] == '=') {
+                const std::size_t from = line.find_last_of(" \t", hash);
+                const std::size_t word_start = from == std::string_view::npos ? 0 : from + 1;
+                const std::size_t word_end = std::min(line.find_first_of(" \t\r", hash), line.size());
+                const std::string_view word = line.substr(word_start, word_end - word_start);
+                const std::size_t eq = hash - 1 - word_start;
+                return CasesError{line_number,
+                                  value_with_hash(word, word.substr(0, eq), word.substr(eq + 1))};
+            }
             line = line.substr(0, hash);
+        }
         line = trim(line);
         if (line.empty()) {
             if (end == text.size()) break;
@@ -228,10 +285,77 @@ std::variant<std::vector<Case>, CasesError> parse_cases(std::string_view text) {
         }
         if (c.expectations.empty())
             return CasesError{line_number, "nenhum resultado esperado depois de '->'"};
+        if (auto error = contradiction(c)) return CasesError{line_number, *error};
         cases.push_back(std::move(c));
         if (end == text.size()) break;
     }
     return cases;
+}
+
+namespace {
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// UTF-16 after its mark; a lone surrogate or an odd last byte becomes U+FFFD rather than lost silently.
+std::string utf16_to_utf8(std::string_view bytes, bool big_endian) {
+    auto unit = [&](std::size_t i) -> std::uint32_t {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        return big_endian ? (a << 8) | b : (b << 8) | a;
+    };
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const std::uint32_t u = unit(i);
+        if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
+            const std::uint32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                append_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        append_utf8(out, u >= 0xD800 && u < 0xE000 ? 0xFFFD : u);
+    }
+    if (i < bytes.size()) append_utf8(out, 0xFFFD);
+    return out;
+}
+
+}  // namespace
+
+std::string cases_text(std::string_view bytes) {
+    // As a Windows editor saves a text: "UTF-8 with BOM", or "Unicode" (UTF-16, little end first) and its
+    // big-endian sibling. The mark is no character of the first case.
+    if (bytes.starts_with("\xEF\xBB\xBF")) return std::string(bytes.substr(3));
+    if (bytes.starts_with("\xFF\xFE")) return utf16_to_utf8(bytes.substr(2), false);
+    if (bytes.starts_with("\xFE\xFF")) return utf16_to_utf8(bytes.substr(2), true);
+    // Anything else is UTF-8 or else Windows-1252, turned into UTF-8 here: what is quoted from the file
+    // then stands beside vexmrun's own words (UTF-8) without garbling them.
+    return to_utf8(bytes);
+}
+
+std::variant<std::vector<Case>, CasesError> read_cases(std::string_view bytes) {
+    auto parsed = parse_cases(cases_text(bytes));
+    if (auto* cases = std::get_if<std::vector<Case>>(&parsed); cases && cases->empty())
+        return CasesError{0, "nenhum caso"};
+    return parsed;
 }
 
 }  // namespace vexm::grading

@@ -404,25 +404,31 @@ int run_vexmrun(const std::vector<std::string>& args) {
             return report.error(2, "command_line", "--last-write: " + *error);
         last_write_place.sets.push_back(std::get<Setting>(std::move(s)));
     }
+    if (auto error = contradiction(common_case)) return report.error(2, "command_line", *error);
 
     std::vector<Case> cases;
     if (options.have_cases) {
-        const auto text = read_bounded(path_of(options.cases_file), kMaxCasesBytes);
-        if (!text) return report.error(1, "cases", "nao foi possivel ler " + options.cases_file);
-        auto parsed = parse_cases(*text);
+        const auto bytes = read_bounded(path_of(options.cases_file), kMaxCasesBytes);
+        if (!bytes) return report.error(1, "cases", "não foi possível ler " + to_utf8(options.cases_file));
+        auto parsed = read_cases(*bytes);
         if (auto* error = std::get_if<CasesError>(&parsed)) {
-            return report.error(
-                2, "cases",
-                options.cases_file + ", linha " + std::to_string(error->line) + ": " + error->message,
-                error->line);
+            // Line 0: the file as a whole (it holds no case, which would pass every submission).
+            const std::string where =
+                error->line > 0 ? ", linha " + std::to_string(error->line) + ": " : ": ";
+            return report.error(2, "cases", to_utf8(options.cases_file) + where + error->message,
+                                error->line);
         }
-        // A file with no case at all would pass every submission: that is the teacher's file at fault.
-        if (std::get<std::vector<Case>>(parsed).empty())
-            return report.error(2, "cases", options.cases_file + ": nenhum caso");
         for (Case& c : std::get<std::vector<Case>>(parsed)) {
             c.sets.insert(c.sets.begin(), common_case.sets.begin(), common_case.sets.end());
             c.expectations.insert(c.expectations.begin(), common_case.expectations.begin(),
                                   common_case.expectations.end());
+            // The command line's X=1 and a case's X=6 would leave one of them unused, unseen.
+            if (auto error = contradiction(c)) {
+                return report.error(2, "cases",
+                                    to_utf8(options.cases_file) + ", linha " + std::to_string(c.line) + ": " +
+                                        *error + " (um deles de --set ou --expect)",
+                                    c.line);
+            }
             cases.push_back(std::move(c));
         }
     } else {

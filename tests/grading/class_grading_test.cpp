@@ -257,6 +257,11 @@ TEST_F(ClassGrading, CsvFileJobsAndTeachersMistakes) {
     ASSERT_EQ(to_file.status, 0) << to_file.err;
     EXPECT_EQ(to_file.out, "");
     EXPECT_EQ(parse_csv(vexm::testing::slurp_file(dir.file("notas.csv"))), parse_csv(to_stdout.out));
+    // A cases file saved as "UTF-8 with BOM" grades alike.
+    const auto bom = run({"--class", "turma", "--cases", dir.write("casos-bom.txt", "\xEF\xBB\xBF" + kCases),
+                          "--max-steps", "1000"});
+    EXPECT_EQ(bom.status, 0) << bom.err;
+    EXPECT_EQ(bom.out, to_stdout.out);
 
 #ifndef _WIN32
     // What cannot be read still has its row: a FIFO (which must not hang the grader) and a dangling link.
