@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -18,10 +17,10 @@
 #include <unistd.h>
 #endif
 
-#include "common/file_ops.h"
 #include "grading/class_grading.h"
 #include "grading/command_line.h"
 #include "grading/grader.h"
+#include "grading/output_file.h"
 #include "grading/program.h"
 #include "grading/report.h"
 #include "grading/submission.h"
@@ -45,33 +44,6 @@ std::filesystem::path path_of(const std::string& arg) {
     return std::filesystem::path(std::u8string(arg.begin(), arg.end()));
 #else
     return std::filesystem::path(arg);
-#endif
-}
-
-// Replaces the file only once the new one is whole.
-bool write_output(const std::string& arg, const std::string& text) {
-#ifdef _WIN32
-    namespace fs = std::filesystem;
-    const fs::path path = path_of(arg);
-    fs::path temp = path;
-    temp += ".tmp";
-    const std::string bytes = vexm::common::platform_line_ends(text);
-    {
-        std::ofstream out(temp, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        std::error_code ec;
-        if (!out) {
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) fs::remove(temp, ec);
-    return !ec;
-#else
-    return vexm::common::write_text_file_replacing(arg, text);
 #endif
 }
 
@@ -117,6 +89,20 @@ struct Reporter {
         return status;
     }
 };
+
+// A results file written where the teacher points (output_file.h); 0, or its failure reported.
+int write_output(const std::string& arg, const std::string& text, std::string_view kind,
+                 const Reporter& report) {
+    switch (write_results_file(path_of(arg), text)) {
+        case WriteOutcome::Written:
+            return 0;
+        case WriteOutcome::IsAFolder:
+            return report.error(1, kind, to_utf8(arg) + " é uma pasta: nada foi gravado");
+        case WriteOutcome::Failed:
+            break;
+    }
+    return report.error(1, kind, "não foi possível gravar " + to_utf8(arg));
+}
 
 // "3 casos ok" after the count passed and its slash: the noun agrees with the whole.
 std::string cases_ok(std::size_t total) {
@@ -225,8 +211,9 @@ int grade_class_command(const Options& options, const std::vector<Case>& cases, 
     if (found->other_files > 0)
         summary += "; " + std::to_string(found->other_files) + " arquivos que nao sao .asm ficaram de fora";
 
-    if (options.have_csv && !write_output(options.csv_file, csv))
-        return report.error(1, "class", "nao foi possivel gravar " + options.csv_file);
+    if (options.have_csv) {
+        if (const int failed = write_output(options.csv_file, csv, "class", report)) return failed;
+    }
     if (options.json) {
         nlohmann::json j;
         j["class"] = to_utf8(options.class_folder);
@@ -326,10 +313,13 @@ int graded_command(const Options& options, const std::vector<Case>& cases, bool 
     const int status = exit_status(result, graded);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-    if (options.have_gradescope &&
-        !write_output(options.gradescope_file,
-                      dump(results_file_json(cases, result, options.max_steps, seconds)) + "\n")) {
-        return report.error(1, "results_file", "nao foi possivel gravar " + options.gradescope_file);
+    if (options.have_gradescope) {
+        if (const int failed =
+                write_output(options.gradescope_file,
+                             dump(results_file_json(cases, result, options.max_steps, seconds)) + "\n",
+                             "results_file", report)) {
+            return failed;
+        }
     }
 
     if (options.json) {
