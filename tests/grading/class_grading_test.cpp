@@ -328,8 +328,12 @@ TEST_F(ClassGrading, ResultsFileForAnAutograder) {
         std::string output_piece;  // of the whole run
     };
     const Row rows[] = {
-        {"turma/ana maria/mult.asm", 6, {"passed", "passed", "passed"}, "3/3 casos ok, 6 de 6 pontos"},
-        {"turma/silva, pedro.ASM", 0, {"failed", "failed", "failed"}, "0/3 casos ok"},
+        // The summary counts the visible cases only: the hidden one must not show through it.
+        {"turma/ana maria/mult.asm",
+         6,
+         {"passed", "passed", "passed"},
+         "2/2 casos visíveis ok, 3 de 3 pontos visíveis"},
+        {"turma/silva, pedro.ASM", 0, {"failed", "failed", "failed"}, "0/2 casos visíveis ok"},
         {"turma/binario.asm", 0, {"failed", "failed", "failed"}, "linha 1: Instrucao invalida."},
         {"turma/vazio.asm", 0, {"failed", "failed", "failed"}, "programa vazio"},
     };
