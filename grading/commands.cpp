@@ -176,20 +176,35 @@ std::string last_write_line(const Simulator& loaded, const Case& c, const Option
 
 // The class: every source under a folder, one CSV row each, a summary on standard error.
 int grade_class_command(const Options& options, const std::vector<Case>& cases, const Reporter& report) {
-    const auto found = find_submissions(path_of(options.class_folder));
-    if (!found) return report.error(1, "class", "nao foi possivel ler a pasta " + options.class_folder);
+    const auto listed = find_submissions(path_of(options.class_folder));
+    if (const auto* problem = std::get_if<FolderProblem>(&listed)) {
+        const std::string folder = to_utf8(options.class_folder);
+        switch (*problem) {
+            case FolderProblem::Missing:
+                return report.error(1, "class", "a pasta " + folder + " não existe");
+            case FolderProblem::NotAFolder:
+                return report.error(1, "class", folder + " não é uma pasta");
+            case FolderProblem::Unreadable:
+                break;
+        }
+        return report.error(1, "class", "não foi possível ler a pasta " + folder);
+    }
+    const ClassFolder* found = &std::get<ClassFolder>(listed);
+    // A table of no rows would read as a class graded: the folder given is the teacher's mistake.
+    if (found->submissions.empty())
+        return report.error(2, "class", "nenhuma entrega (.asm) em " + to_utf8(options.class_folder));
     const bool progress_line = !options.json && stderr_is_terminal();
     auto last_shown = std::chrono::steady_clock::now();
     const std::size_t total = found->submissions.size();
-    const auto verdicts =
-        grade_class(found->submissions, cases, options.max_steps, options.update_all,
-                    options.jobs ? options.jobs : default_jobs(), [&](std::size_t done) {
-                        const auto now = std::chrono::steady_clock::now();
-                        if (!progress_line || now - last_shown < std::chrono::milliseconds(250)) return;
-                        last_shown = now;
-                        std::fprintf(stderr, "\rvexmrun: %zu/%zu entregas", done, total);
-                        std::fflush(stderr);
-                    });
+    const auto verdicts = grade_class(
+        found->submissions, cases, options.max_steps, options.update_all,
+        options.jobs ? options.jobs : default_jobs(), [&](std::size_t done) {
+            const auto now = std::chrono::steady_clock::now();
+            if (!progress_line || now - last_shown < std::chrono::milliseconds(250)) return;
+            last_shown = now;
+            std::fprintf(stderr, "\rvexmrun: %zu/%zu %s", done, total, total == 1 ? "entrega" : "entregas");
+            std::fflush(stderr);
+        });
     if (progress_line) std::fprintf(stderr, "\r%*s\r", 40, "");
 
     std::string csv = std::string(kCsvHeader) + "\n";
@@ -200,7 +215,7 @@ int grade_class_command(const Options& options, const std::vector<Case>& cases, 
         ++counts[verdict_text(verdicts[k].verdict)];
         internal = internal || verdicts[k].verdict == Verdict::Internal;
     }
-    std::string summary = std::to_string(total) + " entregas:";
+    std::string summary = count_of(static_cast<long long>(total), "entrega:", "entregas:");
     for (const auto v : {Verdict::Ok, Verdict::Failed, Verdict::StepLimit, Verdict::DoesNotAssemble,
                          Verdict::Unreadable, Verdict::Internal}) {
         const auto text = verdict_text(v);
@@ -209,7 +224,14 @@ int grade_class_command(const Options& options, const std::vector<Case>& cases, 
     }
     summary.pop_back();
     if (found->other_files > 0)
-        summary += "; " + std::to_string(found->other_files) + " arquivos que nao sao .asm ficaram de fora";
+        summary += "; " + (found->other_files == 1 ? std::string("1 arquivo que não é .asm ficou de fora")
+                                                   : std::to_string(found->other_files) +
+                                                         " arquivos que não são .asm ficaram de fora");
+    if (found->archive_debris > 0) {
+        summary += "; " + count_of(found->archive_debris, "resto", "restos") +
+                   " de compactação no Mac (._*, __MACOSX/) " +
+                   (found->archive_debris == 1 ? "ignorado" : "ignorados");
+    }
 
     if (options.have_csv) {
         if (const int failed = write_output(options.csv_file, csv, "class", report)) return failed;
@@ -384,6 +406,7 @@ int run_vexmrun(const std::vector<std::string>& args) {
             return report.error(2, "command_line", "--expect: " + *error);
         common_case.expectations.push_back(std::get<Expectation>(std::move(e)));
     }
+    if (auto error = contradiction(common_case)) return report.error(2, "command_line", *error);
 
     // Named as --set names a place: a variable of the program (bound once the program is loaded), else an
     // address.
@@ -394,7 +417,6 @@ int run_vexmrun(const std::vector<std::string>& args) {
             return report.error(2, "command_line", "--last-write: " + *error);
         last_write_place.sets.push_back(std::get<Setting>(std::move(s)));
     }
-    if (auto error = contradiction(common_case)) return report.error(2, "command_line", *error);
 
     std::vector<Case> cases;
     if (options.have_cases) {

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #endif
 
+#include "csv_read_back.h"
 #include "grading/report.h"
 #include "grading/submission.h"
 #include "process_util.h"
@@ -27,50 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using vexm::testing::ScratchDir;
-
-// RFC 4180, read back: quoted fields may hold commas, doubled quotes and line breaks.
-std::vector<std::vector<std::string>> parse_csv(const std::string& text) {
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> row;
-    std::string field;
-    bool quoted = false, any = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-            continue;
-        }
-        any = true;
-        if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            row.push_back(std::move(field));
-            field.clear();
-        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            continue;
-        } else if (c == '\n') {
-            row.push_back(std::move(field));
-            field.clear();
-            rows.push_back(std::move(row));
-            row.clear();
-            any = false;
-        } else {
-            field += c;
-        }
-    }
-    if (any) {
-        row.push_back(std::move(field));
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
 
 std::string replaced(std::string s, const std::string& from, const std::string& to) {
     s.replace(s.find(from), from.size(), to);
@@ -278,9 +235,9 @@ TEST_F(ClassGrading, CsvFileJobsAndTeachersMistakes) {
     EXPECT_EQ(parse_csv(unreadable_csv.out),
               (std::vector<std::vector<std::string>>{
                   {"entrega", "casos_ok", "casos", "resultado", "primeira_falha", "passos_max"},
-                  {"fila.asm", "0", "3", "ilegivel", "nao foi possivel ler", ""},
-                  {"link.asm", "0", "3", "ilegivel", "ligacao simbolica, nao seguida", ""},
-                  {"outro.asm", "0", "3", "ilegivel", "ligacao simbolica, nao seguida", ""}}));
+                  {"fila.asm", "0", "3", "ilegivel", "não foi possível ler", ""},
+                  {"link.asm", "0", "3", "ilegivel", "ligação simbólica, não seguida", ""},
+                  {"outro.asm", "0", "3", "ilegivel", "ligação simbólica, não seguida", ""}}));
     // Nothing of the linked file reaches the results (an assembly error would carry its text).
     EXPECT_EQ(unreadable.out.find("SEGREDO"), std::string::npos);
 
@@ -301,12 +258,12 @@ TEST_F(ClassGrading, CsvFileJobsAndTeachersMistakes) {
         std::string in_err;
     };
     const Row rows[] = {
-        {{"--class", "turma", "--cases", bad_cases}, 2, "ruins.txt, linha 2: peso invalido"},
+        {{"--class", "turma", "--cases", bad_cases}, 2, "ruins.txt, linha 2: peso inválido"},
         {{"--class", "turma"}, 2, "--class precisa de --cases"},
-        {{"--class", "turma", "--cases", cases, "mult.asm"}, 2, "--class nao combina"},
-        {{"--class", "nada", "--cases", cases}, 1, "nao foi possivel ler a pasta nada"},
+        {{"--class", "turma", "--cases", cases, "mult.asm"}, 2, "--class não combina"},
+        {{"--class", "nada", "--cases", cases}, 1, "a pasta nada não existe"},
         {{"--class", "turma", "--cases", cases, "--jobs", "0"}, 2, "--jobs precisa"},
-        {{"--csv", "x.csv", "--cases", cases, "turma/vazio.asm"}, 2, "--csv e --jobs sao para --class"},
+        {{"--csv", "x.csv", "--cases", cases, "turma/vazio.asm"}, 2, "--csv e --jobs são para --class"},
         // A cases file without a case would pass every submission.
         {{"--class", "turma", "--cases", dir.write("nenhum.txt", "# so comentarios\n\n")}, 2, "nenhum caso"},
     };
