@@ -272,7 +272,7 @@ int trace_command(const Options& options, const Case& common_case, bool graded,
     }
     Simulator& program = std::get<LoadedProgram>(loaded).sim;
     program.sta_update_all = options.update_all;
-    const Grader grader(program, options.max_steps);
+    const Grader grader(program, options.max_steps, std::get<LoadedProgram>(loaded).missing_symbol_file);
     const CaseResult r =
         grader.run(common_case, [](const Simulator& m) { put_line(vexm::sim::registers_line(m.state)); });
     if (!r.errors.empty()) {
@@ -298,7 +298,7 @@ int trace_command(const Options& options, const Case& common_case, bool graded,
 int single_run_command(const Options& options, const Case& common_case, Case last_write_place, bool graded,
                        LoadedProgram& program) {
     program.sim.sta_update_all = options.update_all;
-    const Grader grader(program.sim, options.max_steps);
+    const Grader grader(program.sim, options.max_steps, program.missing_symbol_file);
     const CaseResult last = grader.run(common_case);
     const Simulator& end = grader.last();
     put_line(vexm::sim::registers_line(end.state) + " STEPS=" + std::to_string(last.steps) +
@@ -309,8 +309,8 @@ int single_run_command(const Options& options, const Case& common_case, Case las
     bool place_unknown = false;
     if (!options.last_write.empty()) {
         Case single = common_case;
-        const auto set_errors = bind(single, program.sim);
-        const auto place_errors = bind(last_write_place, program.sim);
+        const auto set_errors = grading::bind(single, program.sim, program.missing_symbol_file);
+        const auto place_errors = grading::bind(last_write_place, program.sim, program.missing_symbol_file);
         place_unknown = !place_errors.empty();
         if (place_unknown) put_line("FALHOU --last-write: " + place_errors.front());
         // A set that cannot be made failed the run above already: there is no run to look back on.

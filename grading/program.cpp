@@ -20,6 +20,15 @@ std::string upper(std::string_view s) {
     return out;
 }
 
+// The symbol file's name as the Simulator derives it from the object's (its last four characters
+// replaced), without the folder: the message stands beside the program's own path.
+std::string symbol_file_name(std::string_view object_name) {
+    const std::size_t slash = object_name.find_last_of("/\\");
+    std::string_view file = slash == std::string_view::npos ? object_name : object_name.substr(slash + 1);
+    file.remove_suffix(std::min<std::size_t>(file.size(), 4));
+    return std::string(file) + ".sym";
+}
+
 }  // namespace
 
 sim::SymbolData symbols_for_machine(const assembler::Assembly& a) {
@@ -85,9 +94,10 @@ std::variant<LoadedProgram, LoadFailure> load_program(const fs::path& path, cons
     std::copy(bytes->begin(), bytes->end(), memory.begin());
     fs::path symbols = path;
     symbols.replace_extension(".sym");
+    const auto symbol_text = read_bounded(symbols, sim::kMaxSymbolFileBytes);
     LoadedProgram p;
-    p.sim.load_program(name, memory,
-                       sim::parse_symbol_text(read_bounded(symbols, sim::kMaxSymbolFileBytes).value_or("")));
+    p.sim.load_program(name, memory, sim::parse_symbol_text(symbol_text.value_or("")));
+    if (!symbol_text) p.missing_symbol_file = symbol_file_name(name);
     return p;
 }
 

@@ -87,7 +87,7 @@ Submission grade(std::variant<LoadedProgram, LoadFailure> loaded, const std::vec
     // The option picks how stores are shown (and whether they rebuild the decoding) just as the menu does
     // before a run.
     program.sta_update_all = update_all;
-    const Grader grader(program, max_steps);
+    const Grader grader(program, max_steps, std::get<LoadedProgram>(loaded).missing_symbol_file);
     s.results.reserve(cases.size());
     for (const Case& c : cases) {
         CaseResult r = grader.run(c);
