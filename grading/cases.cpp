@@ -343,11 +343,11 @@ std::string utf16_to_utf8(std::string_view bytes, bool big_endian) {
 std::string cases_text(std::string_view bytes) {
     // As a Windows editor saves a text: "UTF-8 with BOM", or "Unicode" (UTF-16, little end first) and its
     // big-endian sibling. The mark is no character of the first case.
-    if (bytes.starts_with("\xEF\xBB\xBF")) return std::string(bytes.substr(3));
     if (bytes.starts_with("\xFF\xFE")) return utf16_to_utf8(bytes.substr(2), false);
     if (bytes.starts_with("\xFE\xFF")) return utf16_to_utf8(bytes.substr(2), true);
-    // Anything else is UTF-8 or else Windows-1252, turned into UTF-8 here: what is quoted from the file
-    // then stands beside vexmrun's own words (UTF-8) without garbling them.
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    // UTF-8, or else Windows-1252 (also after a mark that promised UTF-8), turned into UTF-8 here: what is
+    // quoted from the file then stands beside vexmrun's own words without garbling them.
     return to_utf8(bytes);
 }
 

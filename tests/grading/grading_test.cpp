@@ -242,6 +242,7 @@ TEST(Grading, CasesFileEncodings) {
         }
     }
     EXPECT_EQ(cases_text("\xFF\xFE\x3D\xD8"), "\xEF\xBF\xBD");  // a lone surrogate is not lost silently
+    EXPECT_EQ(cases_text("\xEF\xBB\xBFX=\xE9"), "X=é");         // a mark that promised UTF-8 wrongly
     const auto latin = read_cases("X=1 -> \xC7=1\n");
     ASSERT_TRUE(std::holds_alternative<CasesError>(latin));
     EXPECT_EQ(std::get<CasesError>(latin).message,
