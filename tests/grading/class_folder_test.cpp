@@ -55,19 +55,9 @@ class ClassFolder : public ::testing::Test {
     std::string cases;
 };
 
-std::string plus_one() {
-    std::string s = vexm::testing::kMultiplica;
-    s.replace(s.find("LDA #0"), 6, "LDA #1");
-    return s;
-}
-
-// The row of a correct submission, and of one that adds one too many.
+// The row of a correct submission.
 std::vector<std::string> ok_row(const std::string& name) {
     return {name, "2", "2", "ok", "", "79"};
-}
-std::vector<std::string> plus_one_row(const std::string& name) {
-    return {name, "0", "2", "falhou", "caso 1 (linha 1) X=6 Y=7: P: esperado 42 (2AH), obtido 43 (2BH)",
-            "79"};
 }
 
 TEST_F(ClassFolder, ArchiveDebrisIsPassedOverAndCounted) {
@@ -143,6 +133,18 @@ TEST_F(ClassFolder, EveryEntryTheGraderCannotLookIntoHasItsRow) {
         << r.err;
 }
 
+std::string plus_one() {
+    std::string s = vexm::testing::kMultiplica;
+    s.replace(s.find("LDA #0"), 6, "LDA #1");
+    return s;
+}
+
+// The row of one that adds one too many.
+std::vector<std::string> plus_one_row(const std::string& name) {
+    return {name, "0", "2", "falhou", "caso 1 (linha 1) X=6 Y=7: P: esperado 42 (2AH), obtido 43 (2BH)",
+            "79"};
+}
+
 // Two files whose names show alike (a UTF-8 name and the same name in Windows-1252 bytes, as zips made on
 // different systems unpack) are both shown by their bytes; a real name that spells an escaped one is
 // escaped in turn, its backslash doubled. A name alone in the class stays readable.
@@ -156,6 +158,29 @@ TEST_F(ClassFolder, NamesThatWouldShowAlikeShowTheirBytes) {
     EXPECT_EQ(parse_csv(r.out), (Rows{kHeader, ok_row("caf\\\\xE9.asm"), ok_row("caf\\xC3\\xA9.asm"),
                                       plus_one_row("caf\\xE9.asm"), ok_row("jo\xC3\xA3o/mult.asm")}))
         << r.out;
+}
+
+// The README's autograder recipe, run as written on a submission unpacked from a Mac's zip: it picks the
+// student's file, not the debris beside it nor a link.
+TEST_F(ClassFolder, TheReadmesAutograderRecipePassesOverDebris) {
+    std::ifstream readme(VEXM_README);
+    std::string recipe;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.starts_with("    src=$(find /autograder/submission")) recipe = line.substr(4);
+    }
+    ASSERT_FALSE(recipe.empty()) << "no recipe in the README";
+    const std::string submission = dir.file("turma");
+    recipe.replace(recipe.find("/autograder/submission"), 22, "'" + submission + "'");
+    add("._0.asm", "Mac OS X resource data");
+    add("__MACOSX/0.asm", "Mac OS X resource data");
+    add("__MACOSX/a/._aluno.asm", "Mac OS X resource data");
+    add("a/._aluno.asm", "Mac OS X resource data");
+    add("a/aluno.asm", vexm::testing::kMultiplica);
+    add("b/outro.asm", vexm::testing::kMultiplica);
+    fs::create_symlink("a/aluno.asm", fs::path(submission) / "0link.asm");
+    const auto r = run({"-c", recipe + " && printf %s \"$src\""}, "/bin/sh");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, submission + "/a/aluno.asm");
 }
 
 #endif
