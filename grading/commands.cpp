@@ -151,8 +151,9 @@ void print_memory(const Simulator& machine, const Options& options) {
 }
 
 // "ULTIMA ESCRITA EM hh: PASSO=n PC=hh", the step (1-based) that last wrote the cell and the address of its
-// instruction, or "... NENHUMA" when no step did. The run is made again with its history kept from just
-// after the sets, which are the starting state and no write of the program.
+// instruction, or "... NENHUMA" when no step did. Upper case and unaccented like the register line beside
+// it: a line that scripts read, not one of vexmrun's messages. The run is made again with its history kept
+// from just after the sets, which are the starting state and no write of the program.
 std::string last_write_line(const Simulator& loaded, const Case& c, const Options& options, int address) {
     Simulator m = loaded;
     for (const auto& s : c.sets)
@@ -178,6 +179,7 @@ std::string last_write_line(const Simulator& loaded, const Case& c, const Option
 int grade_class_command(const Options& options, const std::vector<Case>& cases, const Reporter& report) {
     const auto listed = find_submissions(path_of(options.class_folder));
     if (const auto* problem = std::get_if<FolderProblem>(&listed)) {
+        // Each a folder that cannot be read (status 1, as before): the words say which.
         const std::string folder = to_utf8(options.class_folder);
         switch (*problem) {
             case FolderProblem::Missing:
