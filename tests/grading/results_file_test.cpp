@@ -70,7 +70,12 @@ class ResultsFile : public ::testing::Test {
     // What a correct write leaves: the whole table, or a whole results file.
     void expect_whole(bool csv, const std::string& text, const char* row) const {
         if (csv) {
-            EXPECT_EQ(text, expected_csv) << row;
+            // A file takes the platform's line ends; standard output was read back with LF.
+            std::string lf;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
+            }
+            EXPECT_EQ(lf, expected_csv) << row;
         } else {
             const auto j = nlohmann::json::parse(text, nullptr, false);
             ASSERT_FALSE(j.is_discarded()) << row << ": " << text;
