@@ -24,4 +24,8 @@ std::string windows1252_to_utf8(std::string_view bytes);
 // Nothing when a character has no Windows-1252 byte, or when `text` is not valid UTF-8.
 std::optional<std::string> utf8_to_windows1252(std::string_view text);
 
+// UTF-16 bytes (after their byte-order mark) as UTF-8; a lone surrogate or an odd last byte becomes U+FFFD
+// rather than being lost silently.
+std::string utf16_to_utf8(std::string_view bytes, bool big_endian);
+
 }  // namespace vexm::common

@@ -34,6 +34,7 @@ struct Setting {
 enum class TargetKind { Memory, AC, PC, RS, MAR, MDR, IR, C, N, Z, V, Halted };
 
 struct Expectation {
+    std::string text;  // "P=42" as written
     std::string what;  // as written
     TargetKind kind = TargetKind::Memory;
     std::string variable;  // for a variable (upper case); empty for an address, a register or a flag
@@ -44,7 +45,7 @@ struct Expectation {
 // "WHERE=VALUE": WHERE is a name (a variable of the program, any case) or an address (a number).
 std::variant<Setting, std::string> parse_setting(std::string_view text);
 // "WHAT=VALUE": WHAT is a name (always a variable of the program, also AC or C), reg:AC PC RS MAR MDR IR,
-// flag:C N Z V, HALTED, or an address.
+// flag:C N Z V, HALTED, or an address. HALTED=0 is refused: a case passes only when the program halts.
 std::variant<Expectation, std::string> parse_expectation(std::string_view text);
 
 struct Case {
@@ -61,9 +62,21 @@ struct CasesError {
     std::string message;
 };
 
+// What contradicts itself in a case: the same place set twice, the same thing expected twice (whatever
+// the values). Nothing when the case is sound.
+std::optional<std::string> contradiction(const Case& c);
+
 // One case per line: "X=6 Y=7 -> P=42 | peso=2 oculto" (sets before the arrow, expectations after, the
 // case's options after a bar); "#" starts a comment; blank lines are skipped. Nothing when a line is
-// malformed (the error names it).
+// malformed or contradicts itself (the error names it).
 std::variant<std::vector<Case>, CasesError> parse_cases(std::string_view text);
+
+// A cases file's bytes as UTF-8 text: a UTF-8 byte-order mark dropped, UTF-16 with its mark (either
+// order) converted; anything else read as UTF-8 when it is, else as Windows-1252.
+std::string cases_text(std::string_view bytes);
+
+// A whole cases file: its text read as `cases_text` does, then parsed; a file without a case is an error
+// too (line 0), since it would pass every submission.
+std::variant<std::vector<Case>, CasesError> read_cases(std::string_view bytes);
 
 }  // namespace vexm::grading

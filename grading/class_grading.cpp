@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -32,30 +33,184 @@ std::string display_name(const fs::path& relative) {
     return name;
 }
 
-std::optional<ClassFolder> find_submissions(const fs::path& folder) {
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec) || ec) return std::nullopt;
-    ClassFolder found;
-    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
-    if (ec) return std::nullopt;
-    for (const fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
-        if (ec) return std::nullopt;
-        // Anything but a folder is a submission when its name says so: a FIFO or a dangling link gets the
-        // row "ilegivel" (the reader takes regular files only) instead of vanishing from the table.
-        std::error_code type_ec;
-        if (it->is_directory(type_ec)) continue;
-        if (!has_extension(it->path(), ".asm")) {
-            ++found.other_files;
-            continue;
+namespace {
+
+#ifdef _WIN32
+// A Windows name's UTF-16 as bytes: UTF-8, a lone surrogate encoded as if it were a character, so that two
+// different names never give the same bytes.
+std::string name_bytes(const std::wstring& name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        std::uint32_t c = static_cast<std::uint16_t>(name[i]);
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < name.size()) {
+            const std::uint32_t low = static_cast<std::uint16_t>(name[i + 1]);
+            if (low >= 0xDC00 && low < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
         }
-        // A link is not followed: it could bring any file of the machine into the results (a zip unpacks
-        // them as they were packed). It gets a row, "ilegivel", like any file that cannot be read.
-        const bool link = it->is_symlink(type_ec);
-        found.submissions.push_back({it->path(), display_name(it->path().lexically_relative(folder)), link});
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
     }
-    if (ec) return std::nullopt;
-    std::sort(found.submissions.begin(), found.submissions.end(),
-              [](const ClassEntry& a, const ClassEntry& b) { return a.name < b.name; });
+    return out;
+}
+#endif
+
+// What a zip made on a Mac carries beside the files: "__MACOSX/" holds a copy of the tree as "._" files of
+// resource data, and a "._" file may also sit beside each real one. Never a student's work.
+bool is_archive_debris(const fs::path& file_name, bool is_folder) {
+    const auto& native = file_name.native();
+    using Char = fs::path::value_type;
+    static constexpr Char kMacFolder[] = {'_', '_', 'M', 'A', 'C', 'O', 'S', 'X', 0};
+    static constexpr Char kResourcePrefix[] = {'.', '_', 0};
+    if (native == kMacFolder) return true;
+    return !is_folder && native.starts_with(kResourcePrefix);
+}
+
+// The same name for two entries would make two rows that cannot be told apart: every entry that shares
+// its name is shown by its bytes instead, again until no two names are alike (a real name may spell an
+// escaped one).
+void make_names_unique(std::vector<ClassEntry>& entries, const fs::path& folder) {
+    const auto by_name = [](const ClassEntry& a, const ClassEntry& b) { return a.name < b.name; };
+    std::sort(entries.begin(), entries.end(), by_name);
+    std::vector<bool> escaped(entries.size(), false);
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (std::size_t i = 0; i < entries.size();) {
+            std::size_t j = i + 1;
+            while (j < entries.size() && entries[j].name == entries[i].name)
+                ++j;
+            for (std::size_t k = i; j - i > 1 && k < j; ++k) {
+                if (escaped[k]) continue;
+                const bool folder_row = entries[k].name.ends_with('/');
+                entries[k].name = escaped_name(entries[k].path.lexically_relative(folder));
+                if (folder_row) entries[k].name += '/';
+                escaped[k] = true;
+                changed = true;
+            }
+            i = j;
+        }
+        if (changed) {
+            // The flags follow their entries through the sort.
+            std::vector<std::size_t> order(entries.size());
+            for (std::size_t k = 0; k < order.size(); ++k)
+                order[k] = k;
+            std::sort(order.begin(), order.end(),
+                      [&](std::size_t a, std::size_t b) { return entries[a].name < entries[b].name; });
+            std::vector<ClassEntry> sorted;
+            std::vector<bool> flags;
+            sorted.reserve(entries.size());
+            for (const std::size_t k : order) {
+                sorted.push_back(std::move(entries[k]));
+                flags.push_back(escaped[k]);
+            }
+            entries = std::move(sorted);
+            escaped = std::move(flags);
+        }
+    }
+}
+
+}  // namespace
+
+std::string escaped_name(const fs::path& relative) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string name;
+    for (const fs::path& part : relative) {
+        if (!name.empty()) name += '/';
+#ifdef _WIN32
+        const std::string bytes = name_bytes(part.native());
+#else
+        const std::string& bytes = part.native();
+#endif
+        for (const char ch : bytes) {
+            const auto b = static_cast<unsigned char>(ch);
+            if (b == '\\') {
+                name += "\\\\";
+            } else if (b >= 0x80) {
+                name += "\\x";
+                name += kDigits[b >> 4];
+                name += kDigits[b & 15];
+            } else {
+                name += ch;
+            }
+        }
+    }
+    return name;
+}
+
+std::variant<ClassFolder, FolderProblem> find_submissions(const fs::path& folder) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (!fs::exists(status)) return FolderProblem::Missing;
+    if (!fs::is_directory(status)) return FolderProblem::NotAFolder;
+    ClassFolder found;
+    auto add = [&](const fs::path& path, std::string suffix, std::string unreadable) {
+        found.submissions.push_back(
+            {path, display_name(path.lexically_relative(folder)) + suffix, std::move(unreadable)});
+    };
+    // Folder by folder rather than a recursive iterator, which would pass over a folder it cannot open
+    // without a word: every such folder gets a row.
+    std::vector<fs::path> pending{folder};
+    while (!pending.empty()) {
+        const fs::path dir = std::move(pending.back());
+        pending.pop_back();
+        fs::directory_iterator it(dir, ec);
+        for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+            const fs::directory_entry& entry = *it;
+            const fs::path& path = entry.path();
+            // The type as the folder listing gave it: no call to the file system per entry, except for
+            // links.
+            std::error_code type_ec;
+            const bool link = entry.is_symlink(type_ec);
+            const bool folder_entry = !link && entry.is_directory(type_ec);
+            if (is_archive_debris(path.filename(), folder_entry)) {
+                ++found.archive_debris;
+                continue;
+            }
+            if (link) {
+                // Never followed; a link that stands for a folder is a folder the grader did not look into.
+                std::error_code target_ec;
+                if (fs::is_directory(path, target_ec)) {
+                    add(path, "/", "ligação simbólica para uma pasta, não seguida");
+                } else if (has_extension(path, ".asm")) {
+                    add(path, "", "ligação simbólica, não seguida");
+                } else {
+                    ++found.other_files;
+                }
+                continue;
+            }
+            if (folder_entry) {
+                pending.push_back(path);
+                continue;
+            }
+            // Anything else is a submission when its name says so: a FIFO gets the row "ilegivel" (the
+            // reader takes regular files only) instead of vanishing from the table.
+            if (has_extension(path, ".asm")) {
+                add(path, "", {});
+            } else {
+                ++found.other_files;
+            }
+        }
+        if (ec) {
+            if (dir == folder) return FolderProblem::Unreadable;
+            add(dir, "/", "não foi possível abrir a pasta");
+            ec.clear();
+        }
+    }
+    make_names_unique(found.submissions, folder);
     return found;
 }
 
@@ -77,10 +232,10 @@ std::vector<Submission> grade_class(const std::vector<ClassEntry>& submissions,
         for (std::size_t k = next++; k < submissions.size(); k = next++) {
             Submission s;
             try {
-                s = grade(submissions[k].link
-                              ? std::variant<LoadedProgram, LoadFailure>(LoadFailure{
-                                    LoadProblem::Unreadable, "ligacao simbolica, nao seguida", 0, {}})
-                              : load_program(submissions[k].path, submissions[k].name),
+                const ClassEntry& entry = submissions[k];
+                s = grade(entry.unreadable.empty() ? load_program(entry.path, entry.name)
+                                                   : std::variant<LoadedProgram, LoadFailure>(LoadFailure{
+                                                         LoadProblem::Unreadable, entry.unreadable, 0, {}}),
                           cases, max_steps, update_all);
             } catch (const std::exception& e) {
                 s = Submission{};

@@ -2,34 +2,43 @@
 
 #include <charconv>
 
+#include "grading/text.h"
+
+#ifndef VEXM_VERSION
+#define VEXM_VERSION "dev"
+#endif
+
 namespace vexm::grading {
+
+const std::string_view kVersionLine = "vexmrun " VEXM_VERSION "\n";
 
 const std::string_view kUsage =
     "uso: vexmrun [--max-steps N] [--update-all] [--trace] [--dump] [--vars]\n"
     "             [--set ONDE=VALOR]... [--expect O_QUE=VALOR]... [--cases ARQUIVO] [--json]\n"
     "             [--gradescope ARQUIVO] [--last-write ONDE] PROGRAMA\n"
     "     vexmrun --class PASTA --cases ARQUIVO [--csv ARQUIVO] [--jobs N] [--json] [--max-steps N]\n"
-    "  roda PROGRAMA.asm (montado na memoria) ou PROGRAMA.vxm (com PROGRAMA.sym ao lado) ate um HLT ou N\n"
-    "  passos (padrao 100000)\n"
+    "     vexmrun --help | --version\n"
+    "  roda PROGRAMA.asm (montado na memória) ou PROGRAMA.vxm (com PROGRAMA.sym ao lado) até um HLT ou N\n"
+    "  passos (padrão 100000)\n"
     "  --max-steps N  para depois de N passos\n"
-    "  --update-all   um STA reve o codigo (\"Atualiza Tudo\") em vez de mudar so o endereco\n"
+    "  --update-all   um STA revê o código (\"Atualiza Tudo\") em vez de mudar só o endereço\n"
     "  --trace        mostra os registradores depois de cada passo\n"
-    "  --dump         mostra a memoria, 16 bytes por linha\n"
-    "  --vars         mostra cada variavel: NOME=valor @endereco\n"
-    "  --set X=6      poe 6 na variavel X (ou num endereco) antes do primeiro passo\n"
-    "  --expect P=42  confere no fim uma variavel (um nome e sempre variavel do programa), um endereco,\n"
+    "  --dump         mostra a memória, 16 bytes por linha\n"
+    "  --vars         mostra cada variável: NOME=valor @endereço\n"
+    "  --set X=6      põe 6 na variável X (ou num endereço) antes do primeiro passo\n"
+    "  --expect P=42  confere no fim uma variável (um nome é sempre variável do programa), um endereço,\n"
     "                 reg:AC reg:PC reg:RS reg:MAR reg:MDR reg:IR, flag:C flag:N flag:Z flag:V ou HALTED\n"
     "  --cases ARQ    um caso por linha: X=6 Y=7 -> P=42 | peso=2 oculto (# comenta); cada caso parte do\n"
     "                 programa carregado\n"
-    "  --json         um objeto JSON na saida padrao, e nada mais\n"
+    "  --json         um objeto JSON na saída padrão, e nada mais\n"
     "  --gradescope ARQ  grava o arquivo de resultados de um autograder (um teste por caso)\n"
     "  --class PASTA  corrige cada .asm da pasta e das subpastas; uma linha CSV por entrega\n"
-    "  --csv ARQ      a tabela CSV vai para ARQ em vez da saida padrao\n"
-    "  --jobs N       N entregas ao mesmo tempo (padrao: uma por nucleo)\n"
-    "  --last-write X no fim, o passo que escreveu X (variavel ou endereco) por ultimo, e o PC dele\n"
-    "  numeros como no montador: 12, 0FFH, 101B, -1\n"
-    "saida: 0 tudo certo (--class: turma corrigida), 3 limite de passos, 4 caso ou resultado errado,\n"
-    "       5 erro de montagem, 1 programa, casos ou pasta ilegiveis, 2 linha de comando ou casos errados,\n"
+    "  --csv ARQ      a tabela CSV vai para ARQ em vez da saída padrão\n"
+    "  --jobs N       N entregas ao mesmo tempo (padrão: uma por núcleo)\n"
+    "  --last-write X no fim, o passo que escreveu X (variável ou endereço) por último, e o PC dele\n"
+    "  números como no montador: 12, 0FFH, 101B, -1\n"
+    "saída: 0 tudo certo (--class: turma corrigida), 3 limite de passos, 4 caso ou resultado errado,\n"
+    "       5 erro de montagem, 1 programa, casos ou pasta ilegíveis, 2 linha de comando ou casos errados,\n"
     "       6 erro interno do vexmrun\n";
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
@@ -53,6 +62,9 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             } else if (arg == "--help" || arg == "-h") {
                 cl.help = true;
                 return cl;
+            } else if (arg == "--version") {
+                cl.version = true;
+                return cl;
             } else if (arg == "--update-all") {
                 options.update_all = true;
             } else if (arg == "--trace") {
@@ -68,9 +80,9 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             } else if (arg == "--expect") {
                 options.expects.push_back(value_of("O_QUE=VALOR"));
             } else if (arg == "--last-write") {
-                options.last_write = value_of("uma variavel ou um endereco");
+                options.last_write = value_of("uma variável ou um endereço");
                 if (options.last_write.empty() && bad.empty())
-                    bad = "--last-write precisa de uma variavel ou um endereco";
+                    bad = "--last-write precisa de uma variável ou um endereço";
             } else if (arg == "--cases") {
                 options.cases_file = value_of("um arquivo");
                 options.have_cases = true;
@@ -84,24 +96,24 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
                 options.gradescope_file = value_of("um arquivo");
                 options.have_gradescope = true;
             } else if (arg == "--jobs") {
-                const std::string n = value_of("um numero");
+                const std::string n = value_of("um número");
                 unsigned value = 0;
                 const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), value);
                 if ((ec != std::errc{} || end != n.data() + n.size() || value < 1 || value > 256) &&
                     bad.empty()) {
-                    bad = "--jobs precisa de um numero de 1 a 256";
+                    bad = "--jobs precisa de um número de 1 a 256";
                 }
                 options.jobs = value;
             } else if (arg == "--max-steps") {
-                const std::string n = value_of("um numero");
+                const std::string n = value_of("um número");
                 long long value = -1;
                 const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), value);
                 if ((ec != std::errc{} || end != n.data() + n.size() || value < 0) && bad.empty()) {
-                    bad = "--max-steps precisa de um numero inteiro de passos, 0 ou mais";
+                    bad = "--max-steps precisa de um número inteiro de passos, 0 ou mais";
                 }
                 options.max_steps = value;
             } else if (bad.empty()) {
-                bad = "opcao desconhecida " + std::string(arg);
+                bad = "opção desconhecida " + to_utf8(arg);
             }
             continue;
         }
@@ -111,25 +123,25 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     }
     const bool have_program = options.have_program;
     const bool graded_by_line = options.graded_by_line();
-    if (bad.empty() && options.have_class && have_program) bad = "--class nao combina com um PROGRAMA";
+    if (bad.empty() && options.have_class && have_program) bad = "--class não combina com um PROGRAMA";
     if (bad.empty() && !have_program && !options.have_class) bad = "nenhum programa";
     if (bad.empty() && options.have_class && !graded_by_line) bad = "--class precisa de --cases ou --expect";
     if (bad.empty() && options.have_class && (options.trace || options.dump || options.vars))
-        bad = "--trace, --dump e --vars nao combinam com --class";
+        bad = "--trace, --dump e --vars não combinam com --class";
     if (bad.empty() && options.have_class && options.have_gradescope)
-        bad = "--gradescope e para uma entrega; com --class use --csv";
+        bad = "--gradescope é para uma entrega; com --class use --csv";
     if (bad.empty() && !options.have_class && (options.have_csv || options.jobs))
-        bad = "--csv e --jobs sao para --class";
+        bad = "--csv e --jobs são para --class";
     if (bad.empty() && options.have_gradescope && !graded_by_line)
         bad = "--gradescope precisa de --cases ou --expect";
     if (bad.empty() && options.trace && (options.json || options.have_cases || options.have_gradescope))
-        bad = "--trace nao combina com --cases, --json nem --gradescope";
+        bad = "--trace não combina com --cases, --json nem --gradescope";
     if (bad.empty() && (options.dump || options.vars) && (options.json || options.have_cases))
-        bad = "--dump e --vars nao combinam com --cases nem --json";
+        bad = "--dump e --vars não combinam com --cases nem --json";
     if (bad.empty() && !options.last_write.empty() &&
         (options.json || options.have_cases || options.trace || options.have_gradescope ||
          options.have_class))
-        bad = "--last-write nao combina com --cases, --json, --trace, --gradescope nem --class";
+        bad = "--last-write não combina com --cases, --json, --trace, --gradescope nem --class";
     return cl;
 }
 

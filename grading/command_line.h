@@ -4,6 +4,7 @@
 // How to use:
 //     const grading::CommandLine cl = grading::parse_command_line(args);  // without the program's name
 //     if (cl.help) print(grading::kUsage);
+//     else if (cl.version) print(grading::kVersionLine);
 //     else if (!cl.error.empty()) fail(cl.error);   // cl.options hold what was read, --json among them
 //     else run(cl.options);
 #pragma once
@@ -17,6 +18,7 @@
 namespace vexm::grading {
 
 extern const std::string_view kUsage;
+extern const std::string_view kVersionLine;  // "vexmrun 1.0.0\n"
 
 struct Options {
     long long max_steps = sim::Simulator::kRunMaxLimit;
@@ -37,8 +39,9 @@ struct Options {
 
 struct CommandLine {
     Options options;
-    bool help = false;  // --help or -h: the usage text, and nothing else
-    std::string error;  // the first problem, empty when there is none
+    bool help = false;     // --help or -h: the usage text, and nothing else
+    bool version = false;  // --version: "vexmrun 1.0.0", and nothing else
+    std::string error;     // the first problem, empty when there is none
 };
 
 CommandLine parse_command_line(const std::vector<std::string>& args);

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -18,13 +17,14 @@
 #include <unistd.h>
 #endif
 
-#include "common/file_ops.h"
 #include "grading/class_grading.h"
 #include "grading/command_line.h"
 #include "grading/grader.h"
+#include "grading/output_file.h"
 #include "grading/program.h"
 #include "grading/report.h"
 #include "grading/submission.h"
+#include "grading/text.h"
 #include "sim/simulator.h"
 
 namespace vexm::grading {
@@ -44,33 +44,6 @@ std::filesystem::path path_of(const std::string& arg) {
     return std::filesystem::path(std::u8string(arg.begin(), arg.end()));
 #else
     return std::filesystem::path(arg);
-#endif
-}
-
-// Replaces the file only once the new one is whole.
-bool write_output(const std::string& arg, const std::string& text) {
-#ifdef _WIN32
-    namespace fs = std::filesystem;
-    const fs::path path = path_of(arg);
-    fs::path temp = path;
-    temp += ".tmp";
-    const std::string bytes = vexm::common::platform_line_ends(text);
-    {
-        std::ofstream out(temp, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        std::error_code ec;
-        if (!out) {
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) fs::remove(temp, ec);
-    return !ec;
-#else
-    return vexm::common::write_text_file_replacing(arg, text);
 #endif
 }
 
@@ -117,12 +90,32 @@ struct Reporter {
     }
 };
 
+// A results file written where the teacher points (output_file.h); 0, or its failure reported.
+int write_output(const std::string& arg, const std::string& text, std::string_view kind,
+                 const Reporter& report) {
+    switch (write_results_file(path_of(arg), text)) {
+        case WriteOutcome::Written:
+            return 0;
+        case WriteOutcome::IsAFolder:
+            return report.error(1, kind, to_utf8(arg) + " é uma pasta: nada foi gravado");
+        case WriteOutcome::Failed:
+            break;
+    }
+    return report.error(1, kind, "não foi possível gravar " + to_utf8(arg));
+}
+
+// "3 casos ok" after the count passed and its slash: the noun agrees with the whole.
+std::string cases_ok(std::size_t total) {
+    return std::to_string(total) + " " +
+           std::string(noun_for(static_cast<long long>(total), "caso", "casos")) + " ok";
+}
+
 // The lines of a graded case, as the console shows them: a failed case with its inputs, so that a
 // student can see what went wrong without the teacher's file.
 void print_case(std::size_t k, const Case& c, const CaseResult& r, long long max_steps) {
-    std::string line = "caso " + std::to_string(k + 1) + " (linha " + std::to_string(c.line) + "): ";
+    std::string line = case_label(k, c) + ": ";
     if (r.pass) {
-        put_line(line + "ok (" + std::to_string(r.steps) + " passos)");
+        put_line(line + "ok (" + count_of(r.steps, "passo", "passos") + ")");
         return;
     }
     line += "FALHOU";
@@ -158,8 +151,9 @@ void print_memory(const Simulator& machine, const Options& options) {
 }
 
 // "ULTIMA ESCRITA EM hh: PASSO=n PC=hh", the step (1-based) that last wrote the cell and the address of its
-// instruction, or "... NENHUMA" when no step did. The run is made again with its history kept from just
-// after the sets, which are the starting state and no write of the program.
+// instruction, or "... NENHUMA" when no step did. Upper case and unaccented like the register line beside
+// it: a line that scripts read, not one of vexmrun's messages. The run is made again with its history kept
+// from just after the sets, which are the starting state and no write of the program.
 std::string last_write_line(const Simulator& loaded, const Case& c, const Options& options, int address) {
     Simulator m = loaded;
     for (const auto& s : c.sets)
@@ -183,20 +177,36 @@ std::string last_write_line(const Simulator& loaded, const Case& c, const Option
 
 // The class: every source under a folder, one CSV row each, a summary on standard error.
 int grade_class_command(const Options& options, const std::vector<Case>& cases, const Reporter& report) {
-    const auto found = find_submissions(path_of(options.class_folder));
-    if (!found) return report.error(1, "class", "nao foi possivel ler a pasta " + options.class_folder);
+    const auto listed = find_submissions(path_of(options.class_folder));
+    if (const auto* problem = std::get_if<FolderProblem>(&listed)) {
+        // Each a folder that cannot be read (status 1, as before): the words say which.
+        const std::string folder = to_utf8(options.class_folder);
+        switch (*problem) {
+            case FolderProblem::Missing:
+                return report.error(1, "class", "a pasta " + folder + " não existe");
+            case FolderProblem::NotAFolder:
+                return report.error(1, "class", folder + " não é uma pasta");
+            case FolderProblem::Unreadable:
+                break;
+        }
+        return report.error(1, "class", "não foi possível ler a pasta " + folder);
+    }
+    const ClassFolder* found = &std::get<ClassFolder>(listed);
+    // A table of no rows would read as a class graded: the folder given is the teacher's mistake.
+    if (found->submissions.empty())
+        return report.error(2, "class", "nenhuma entrega (.asm) em " + to_utf8(options.class_folder));
     const bool progress_line = !options.json && stderr_is_terminal();
     auto last_shown = std::chrono::steady_clock::now();
     const std::size_t total = found->submissions.size();
-    const auto verdicts =
-        grade_class(found->submissions, cases, options.max_steps, options.update_all,
-                    options.jobs ? options.jobs : default_jobs(), [&](std::size_t done) {
-                        const auto now = std::chrono::steady_clock::now();
-                        if (!progress_line || now - last_shown < std::chrono::milliseconds(250)) return;
-                        last_shown = now;
-                        std::fprintf(stderr, "\rvexmrun: %zu/%zu entregas", done, total);
-                        std::fflush(stderr);
-                    });
+    const auto verdicts = grade_class(
+        found->submissions, cases, options.max_steps, options.update_all,
+        options.jobs ? options.jobs : default_jobs(), [&](std::size_t done) {
+            const auto now = std::chrono::steady_clock::now();
+            if (!progress_line || now - last_shown < std::chrono::milliseconds(250)) return;
+            last_shown = now;
+            std::fprintf(stderr, "\rvexmrun: %zu/%zu %s", done, total, total == 1 ? "entrega" : "entregas");
+            std::fflush(stderr);
+        });
     if (progress_line) std::fprintf(stderr, "\r%*s\r", 40, "");
 
     std::string csv = std::string(kCsvHeader) + "\n";
@@ -207,7 +217,7 @@ int grade_class_command(const Options& options, const std::vector<Case>& cases, 
         ++counts[verdict_text(verdicts[k].verdict)];
         internal = internal || verdicts[k].verdict == Verdict::Internal;
     }
-    std::string summary = std::to_string(total) + " entregas:";
+    std::string summary = count_of(static_cast<long long>(total), "entrega:", "entregas:");
     for (const auto v : {Verdict::Ok, Verdict::Failed, Verdict::StepLimit, Verdict::DoesNotAssemble,
                          Verdict::Unreadable, Verdict::Internal}) {
         const auto text = verdict_text(v);
@@ -216,10 +226,18 @@ int grade_class_command(const Options& options, const std::vector<Case>& cases, 
     }
     summary.pop_back();
     if (found->other_files > 0)
-        summary += "; " + std::to_string(found->other_files) + " arquivos que nao sao .asm ficaram de fora";
+        summary += "; " + (found->other_files == 1 ? std::string("1 arquivo que não é .asm ficou de fora")
+                                                   : std::to_string(found->other_files) +
+                                                         " arquivos que não são .asm ficaram de fora");
+    if (found->archive_debris > 0) {
+        summary += "; " + count_of(found->archive_debris, "resto", "restos") +
+                   " de compactação no Mac (._*, __MACOSX/) " +
+                   (found->archive_debris == 1 ? "ignorado" : "ignorados");
+    }
 
-    if (options.have_csv && !write_output(options.csv_file, csv))
-        return report.error(1, "class", "nao foi possivel gravar " + options.csv_file);
+    if (options.have_csv) {
+        if (const int failed = write_output(options.csv_file, csv, "class", report)) return failed;
+    }
     if (options.json) {
         nlohmann::json j;
         j["class"] = to_utf8(options.class_folder);
@@ -252,11 +270,11 @@ int trace_command(const Options& options, const Case& common_case, bool graded,
             return 5;
         }
         return report.error(failure->problem == LoadProblem::Empty ? 4 : 1, "submission",
-                            options.program + ": " + load_failure_text(*failure));
+                            to_utf8(options.program) + ": " + to_utf8(load_failure_text(*failure)));
     }
     Simulator& program = std::get<LoadedProgram>(loaded).sim;
     program.sta_update_all = options.update_all;
-    const Grader grader(program, options.max_steps);
+    const Grader grader(program, options.max_steps, std::get<LoadedProgram>(loaded).missing_symbol_file);
     const CaseResult r =
         grader.run(common_case, [](const Simulator& m) { put_line(vexm::sim::registers_line(m.state)); });
     if (!r.errors.empty()) {
@@ -282,7 +300,7 @@ int trace_command(const Options& options, const Case& common_case, bool graded,
 int single_run_command(const Options& options, const Case& common_case, Case last_write_place, bool graded,
                        LoadedProgram& program) {
     program.sim.sta_update_all = options.update_all;
-    const Grader grader(program.sim, options.max_steps);
+    const Grader grader(program.sim, options.max_steps, program.missing_symbol_file);
     const CaseResult last = grader.run(common_case);
     const Simulator& end = grader.last();
     put_line(vexm::sim::registers_line(end.state) + " STEPS=" + std::to_string(last.steps) +
@@ -293,8 +311,8 @@ int single_run_command(const Options& options, const Case& common_case, Case las
     bool place_unknown = false;
     if (!options.last_write.empty()) {
         Case single = common_case;
-        const auto set_errors = bind(single, program.sim);
-        const auto place_errors = bind(last_write_place, program.sim);
+        const auto set_errors = grading::bind(single, program.sim, program.missing_symbol_file);
+        const auto place_errors = grading::bind(last_write_place, program.sim, program.missing_symbol_file);
         place_unknown = !place_errors.empty();
         if (place_unknown) put_line("FALHOU --last-write: " + place_errors.front());
         // A set that cannot be made failed the run above already: there is no run to look back on.
@@ -319,10 +337,13 @@ int graded_command(const Options& options, const std::vector<Case>& cases, bool 
     const int status = exit_status(result, graded);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-    if (options.have_gradescope &&
-        !write_output(options.gradescope_file,
-                      dump(results_file_json(cases, result, options.max_steps, seconds)) + "\n")) {
-        return report.error(1, "results_file", "nao foi possivel gravar " + options.gradescope_file);
+    if (options.have_gradescope) {
+        if (const int failed =
+                write_output(options.gradescope_file,
+                             dump(results_file_json(cases, result, options.max_steps, seconds)) + "\n",
+                             "results_file", report)) {
+            return failed;
+        }
     }
 
     if (options.json) {
@@ -339,16 +360,17 @@ int graded_command(const Options& options, const std::vector<Case>& cases, bool 
             return status;
         }
         if (failure.problem != LoadProblem::Empty)
-            return report.error(status, "submission", load_failure_text(failure) + ": " + options.program);
+            return report.error(status, "submission",
+                                to_utf8(load_failure_text(failure)) + ": " + to_utf8(options.program));
         put_line("FALHOU " + failure.message);
-        if (options.have_cases) put_line("0/" + std::to_string(cases.size()) + " casos ok");
+        if (options.have_cases) put_line("0/" + cases_ok(cases.size()));
         std::fflush(stdout);
         return status;
     }
 
     for (std::size_t k = 0; k < cases.size(); ++k)
         print_case(k, cases[k], result.results[k], options.max_steps);
-    put_line(std::to_string(result.passed) + "/" + std::to_string(cases.size()) + " casos ok");
+    put_line(std::to_string(result.passed) + "/" + cases_ok(cases.size()));
     std::fflush(stdout);
     return status;
 }
@@ -362,6 +384,10 @@ int run_vexmrun(const std::vector<std::string>& args) {
         std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
         return 0;
     }
+    if (cl.version) {
+        std::fwrite(kVersionLine.data(), 1, kVersionLine.size(), stdout);
+        return 0;
+    }
     Reporter report;
     report.json = options.json;
     report.program = options.have_class ? options.class_folder : options.program;
@@ -371,23 +397,24 @@ int run_vexmrun(const std::vector<std::string>& args) {
     // teacher's: checked before any program is looked at.
     Case common_case;
     for (const std::string& text : options.sets) {
-        auto s = parse_setting(text);
+        auto s = parse_setting(to_utf8(text));
         if (auto* error = std::get_if<std::string>(&s))
             return report.error(2, "command_line", "--set: " + *error);
         common_case.sets.push_back(std::get<Setting>(std::move(s)));
     }
     for (const std::string& text : options.expects) {
-        auto e = parse_expectation(text);
+        auto e = parse_expectation(to_utf8(text));
         if (auto* error = std::get_if<std::string>(&e))
             return report.error(2, "command_line", "--expect: " + *error);
         common_case.expectations.push_back(std::get<Expectation>(std::move(e)));
     }
+    if (auto error = contradiction(common_case)) return report.error(2, "command_line", *error);
 
     // Named as --set names a place: a variable of the program (bound once the program is loaded), else an
     // address.
     Case last_write_place;
     if (!options.last_write.empty()) {
-        auto s = parse_setting(options.last_write + "=0");
+        auto s = parse_setting(to_utf8(options.last_write) + "=0");
         if (auto* error = std::get_if<std::string>(&s))
             return report.error(2, "command_line", "--last-write: " + *error);
         last_write_place.sets.push_back(std::get<Setting>(std::move(s)));
@@ -395,22 +422,27 @@ int run_vexmrun(const std::vector<std::string>& args) {
 
     std::vector<Case> cases;
     if (options.have_cases) {
-        const auto text = read_bounded(path_of(options.cases_file), kMaxCasesBytes);
-        if (!text) return report.error(1, "cases", "nao foi possivel ler " + options.cases_file);
-        auto parsed = parse_cases(*text);
+        const auto bytes = read_bounded(path_of(options.cases_file), kMaxCasesBytes);
+        if (!bytes) return report.error(1, "cases", "não foi possível ler " + to_utf8(options.cases_file));
+        auto parsed = read_cases(*bytes);
         if (auto* error = std::get_if<CasesError>(&parsed)) {
-            return report.error(
-                2, "cases",
-                options.cases_file + ", linha " + std::to_string(error->line) + ": " + error->message,
-                error->line);
+            // Line 0: the file as a whole (it holds no case, which would pass every submission).
+            const std::string where =
+                error->line > 0 ? ", linha " + std::to_string(error->line) + ": " : ": ";
+            return report.error(2, "cases", to_utf8(options.cases_file) + where + error->message,
+                                error->line);
         }
-        // A file with no case at all would pass every submission: that is the teacher's file at fault.
-        if (std::get<std::vector<Case>>(parsed).empty())
-            return report.error(2, "cases", options.cases_file + ": nenhum caso");
         for (Case& c : std::get<std::vector<Case>>(parsed)) {
             c.sets.insert(c.sets.begin(), common_case.sets.begin(), common_case.sets.end());
             c.expectations.insert(c.expectations.begin(), common_case.expectations.begin(),
                                   common_case.expectations.end());
+            // The command line's X=1 and a case's X=6 would leave one of them unused, unseen.
+            if (auto error = contradiction(c)) {
+                return report.error(2, "cases",
+                                    to_utf8(options.cases_file) + ", linha " + std::to_string(c.line) + ": " +
+                                        *error + " (um deles de --set ou --expect)",
+                                    c.line);
+            }
             cases.push_back(std::move(c));
         }
     } else {

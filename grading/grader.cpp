@@ -14,7 +14,10 @@ std::optional<int> variable_address(const std::string& name, const sim::Simulato
     return std::nullopt;
 }
 
-std::string undeclared_text(const std::string& variable) {
+std::string undeclared_text(const std::string& variable, std::string_view missing_symbol_file) {
+    // Without its symbol file an object declares nothing: that file is what the student must hand in.
+    if (!missing_symbol_file.empty())
+        return "arquivo de símbolos não encontrado: " + std::string(missing_symbol_file);
     return "variável " + variable + " não declarada no programa";
 }
 
@@ -51,7 +54,7 @@ int obtained_value(const sim::Simulator& m, const Expectation& e) {
 
 }  // namespace
 
-std::vector<std::string> bind(Case& c, const sim::Simulator& program) {
+std::vector<std::string> bind(Case& c, const sim::Simulator& program, std::string_view missing_symbol_file) {
     std::vector<std::string> errors;
     for (Setting& s : c.sets) {
         if (s.variable.empty()) continue;
@@ -59,7 +62,9 @@ std::vector<std::string> bind(Case& c, const sim::Simulator& program) {
             s.address = *a;
         } else {
             s.address = -1;
-            errors.push_back(undeclared_text(s.variable));
+            std::string text = undeclared_text(s.variable, missing_symbol_file);
+            // A missing symbol file is said once, however many inputs it leaves without a place.
+            if (errors.empty() || errors.back() != text) errors.push_back(std::move(text));
         }
     }
     for (Expectation& e : c.expectations) {
@@ -73,7 +78,7 @@ CaseResult Grader::run(const Case& unbound, const StepHook& after_step) const {
     Case c = unbound;
     CaseResult r;
     last_ = program_;  // the freshly loaded program
-    r.errors = bind(c, program_);
+    r.errors = grading::bind(c, program_, missing_symbol_file_);
     r.set_addresses.reserve(c.sets.size());
     for (const Setting& s : c.sets)
         r.set_addresses.push_back(s.address);
@@ -100,15 +105,16 @@ CaseResult Grader::run(const Case& unbound, const StepHook& after_step) const {
     r.pass = r.halted;
     r.results.reserve(c.expectations.size());
     for (const Expectation& e : c.expectations) {
-        r.results.push_back(check(m, e));
+        r.results.push_back(check(m, e, missing_symbol_file_));
         if (!r.results.back().pass) r.pass = false;
     }
     return r;
 }
 
-ExpectationResult check(const sim::Simulator& machine, const Expectation& e) {
+ExpectationResult check(const sim::Simulator& machine, const Expectation& e,
+                        std::string_view missing_symbol_file) {
     if (!e.variable.empty() && !variable_address(e.variable, machine))
-        return {e, 0, false, undeclared_text(e.variable)};
+        return {e, 0, false, undeclared_text(e.variable, missing_symbol_file)};
     const int obtained = obtained_value(machine, e);
     return {e, obtained, obtained == e.expected, {}};
 }

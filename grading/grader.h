@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "grading/cases.h"
@@ -38,7 +40,10 @@ class Grader {
     // Called after every step with the machine as that step left it.
     using StepHook = std::function<void(const sim::Simulator&)>;
 
-    Grader(const sim::Simulator& program, long long max_steps) : program_(program), max_steps_(max_steps) {}
+    // `missing_symbol_file`: the object file's symbol file could not be read (program.h); a variable is
+    // then reported as that file missing rather than as undeclared.
+    Grader(const sim::Simulator& program, long long max_steps, std::string missing_symbol_file = {})
+        : program_(program), max_steps_(max_steps), missing_symbol_file_(std::move(missing_symbol_file)) {}
     // With a hook the run goes one step at a time (for a trace); the steps are the same either way.
     CaseResult run(const Case& c, const StepHook& after_step = {}) const;
 
@@ -48,16 +53,19 @@ class Grader {
   private:
     const sim::Simulator& program_;
     long long max_steps_;
+    std::string missing_symbol_file_;
     mutable sim::Simulator last_;
 };
 
 // The case's variables looked up in the program: their addresses filled in, and a message for each set
-// whose variable the program does not declare.
-std::vector<std::string> bind(Case& c, const sim::Simulator& program);
+// whose variable the program does not declare (or whose symbol file is missing).
+std::vector<std::string> bind(Case& c, const sim::Simulator& program,
+                              std::string_view missing_symbol_file = {});
 
 // What the machine holds where the expectation looks, and whether that is what it expects. A variable the
 // program does not declare fails.
-ExpectationResult check(const sim::Simulator& machine, const Expectation& e);
+ExpectationResult check(const sim::Simulator& machine, const Expectation& e,
+                        std::string_view missing_symbol_file = {});
 
 // "42 (2AH)": a value as the result lines show it.
 std::string describe_value(int value);

@@ -20,6 +20,15 @@ std::string upper(std::string_view s) {
     return out;
 }
 
+// The symbol file's name as the Simulator derives it from the object's (its last four characters
+// replaced), without the folder: the message stands beside the program's own path.
+std::string symbol_file_name(std::string_view object_name) {
+    const std::size_t slash = object_name.find_last_of("/\\");
+    std::string_view file = slash == std::string_view::npos ? object_name : object_name.substr(slash + 1);
+    file.remove_suffix(std::min<std::size_t>(file.size(), 4));
+    return std::string(file) + ".sym";
+}
+
 }  // namespace
 
 sim::SymbolData symbols_for_machine(const assembler::Assembly& a) {
@@ -60,7 +69,7 @@ std::variant<LoadedProgram, LoadFailure> assemble_program(std::string_view sourc
     // A source that places no byte would run its zeroed memory as NOTs up to the step limit: the student
     // handed in nothing, and is told so rather than that the program loops.
     if (std::all_of(a.line_map.begin(), a.line_map.end(), [](int line) { return line == 0; }))
-        return LoadFailure{LoadProblem::Empty, "programa vazio: nenhuma instrucao nem dado", 0, {}};
+        return LoadFailure{LoadProblem::Empty, "programa vazio: nenhuma instrução nem dado", 0, {}};
     LoadedProgram p;
     p.sim.load_program(name, a.memory, symbols_for_machine(a));
     return p;
@@ -71,23 +80,24 @@ std::variant<LoadedProgram, LoadFailure> load_program(const fs::path& path, cons
     if (!source && !has_extension(path, ".VXM")) {
         // A listing or any other file read as an object would run as bytes of code: never a fair grade.
         if (!read_bounded(path, 1))
-            return LoadFailure{LoadProblem::Unreadable, "nao foi possivel ler", 0, {}};
-        return LoadFailure{LoadProblem::NotAProgram, "nao e fonte (.asm) nem codigo objeto (.vxm)", 0, {}};
+            return LoadFailure{LoadProblem::Unreadable, "não foi possível ler", 0, {}};
+        return LoadFailure{LoadProblem::NotAProgram, "não é fonte (.asm) nem código objeto (.vxm)", 0, {}};
     }
     const auto bytes = read_bounded(path, source ? kMaxSourceBytes : sim::kMemorySize + 1);
-    if (!bytes) return LoadFailure{LoadProblem::Unreadable, "nao foi possivel ler", 0, {}};
+    if (!bytes) return LoadFailure{LoadProblem::Unreadable, "não foi possível ler", 0, {}};
     if (source) return assemble_program(*bytes, name);
     // The assembler writes 1 to 256 bytes.
     if (bytes->empty() || bytes->size() > sim::kMemorySize)
         return LoadFailure{
-            LoadProblem::NotAnObject, "nao e codigo objeto: vazio ou maior que a memoria", 0, {}};
+            LoadProblem::NotAnObject, "não é código objeto: vazio ou maior que a memória", 0, {}};
     sim::Memory memory{};
     std::copy(bytes->begin(), bytes->end(), memory.begin());
     fs::path symbols = path;
     symbols.replace_extension(".sym");
+    const auto symbol_text = read_bounded(symbols, sim::kMaxSymbolFileBytes);
     LoadedProgram p;
-    p.sim.load_program(name, memory,
-                       sim::parse_symbol_text(read_bounded(symbols, sim::kMaxSymbolFileBytes).value_or("")));
+    p.sim.load_program(name, memory, sim::parse_symbol_text(symbol_text.value_or("")));
+    if (!symbol_text) p.missing_symbol_file = symbol_file_name(name);
     return p;
 }
 

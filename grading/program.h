@@ -24,6 +24,9 @@ namespace vexm::grading {
 
 struct LoadedProgram {
     sim::Simulator sim;
+    // An object file whose symbol file could not be read ("soma.sym"): it runs as the Simulator runs it,
+    // without variables, and a case that names a variable says that file is missing.
+    std::string missing_symbol_file;
 };
 
 // Why a submission could not be graded at all; each is the submission's fault, never the teacher's.

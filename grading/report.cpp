@@ -1,5 +1,7 @@
 #include "grading/report.h"
 
+#include "grading/text.h"
+
 namespace vexm::grading {
 namespace {
 
@@ -134,7 +136,12 @@ nlohmann::json submission_json(std::string_view name, const std::vector<Case>& c
 
 nlohmann::json results_file_json(const std::vector<Case>& cases, const Submission& s, long long max_steps,
                                  double seconds) {
-    double score = 0, max_score = 0;
+    // Before the due date a student sees the summary and the visible tests only: they count visible cases
+    // alone, so that no hidden result shows through them. The total score counts every case; the platform
+    // shows no total while a test is still hidden.
+    double score = 0, max_score = 0, visible_score = 0, visible_max = 0;
+    long long visible = 0, visible_passed = 0;
+    bool any_hidden = false;
     nlohmann::json tests = nlohmann::json::array();
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const Case& c = cases[k];
@@ -144,18 +151,27 @@ nlohmann::json results_file_json(const std::vector<Case>& cases, const Submissio
         if (s.failure) {
             output = s.first_failure;
         } else if (pass) {
-            output = "ok (" + std::to_string(r->steps) + " passos)";
+            output = "ok (" + count_of(r->steps, "passo", "passos") + ")";
         } else if (r) {
             const std::string inputs = case_inputs(c);
             if (!inputs.empty()) output = "entradas: " + to_utf8(inputs) + "\n";
             for (const auto& fault : case_faults(*r, max_steps))
                 output += to_utf8(fault) + "\n";
         }
-        std::string name = "caso " + std::to_string(k + 1);
-        if (c.line > 0) name += " (linha " + std::to_string(c.line) + ")";
+        std::string name = case_label(k, c);
         if (!c.text.empty()) name += ": " + to_utf8(c.text);
         max_score += c.weight;
         if (pass) score += c.weight;
+        if (c.hidden) {
+            any_hidden = true;
+        } else {
+            ++visible;
+            visible_max += c.weight;
+            if (pass) {
+                ++visible_passed;
+                visible_score += c.weight;
+            }
+        }
         tests.push_back({{"name", name},
                          {"score", pass ? c.weight : 0.0},
                          {"max_score", c.weight},
@@ -167,9 +183,18 @@ nlohmann::json results_file_json(const std::vector<Case>& cases, const Submissio
     if (s.failure) {
         output = s.first_failure;
         if (!s.failure->console.empty()) output += "\n" + to_utf8(s.failure->console);
+    } else if (!any_hidden) {
+        output = std::to_string(s.passed) + "/" + std::to_string(cases.size()) + " " +
+                 std::string(noun_for(static_cast<long long>(cases.size()), "caso", "casos")) + " ok, " +
+                 format_number(score) + " de " + format_number(max_score) + " " +
+                 std::string(noun_for(max_score == 1 ? 1 : 2, "ponto", "pontos"));
+    } else if (visible == 0) {
+        output = "nenhum caso visível antes do prazo";
     } else {
-        output = std::to_string(s.passed) + "/" + std::to_string(cases.size()) + " casos ok, " +
-                 format_number(score) + " de " + format_number(max_score) + " pontos";
+        output = std::to_string(visible_passed) + "/" + std::to_string(visible) + " " +
+                 std::string(noun_for(visible, "caso visível", "casos visíveis")) + " ok, " +
+                 format_number(visible_score) + " de " + format_number(visible_max) + " " +
+                 std::string(noun_for(visible_max == 1 ? 1 : 2, "ponto visível", "pontos visíveis"));
     }
     return {{"score", score},
             {"max_score", max_score},

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/text_encoding.h"
+#include "grading/text.h"
 
 namespace vexm::grading {
 
@@ -24,15 +24,10 @@ std::string_view verdict_text(Verdict v) {
     return "erro interno";
 }
 
-std::string to_utf8(std::string_view bytes) {
-    if (common::is_valid_utf8(bytes)) return std::string(bytes);
-    return common::windows1252_to_utf8(bytes);
-}
-
 std::vector<std::string> case_faults(const CaseResult& r, long long max_steps) {
     std::vector<std::string> faults = r.errors;
     if (!r.errors.empty()) return faults;  // it did not run: nothing else to say
-    if (!r.halted) faults.push_back("limite de " + std::to_string(max_steps) + " passos sem HLT");
+    if (!r.halted) faults.push_back("limite de " + count_of(max_steps, "passo", "passos") + " sem HLT");
     for (const auto& e : r.results) {
         if (e.pass) continue;
         if (!e.error.empty()) {
@@ -43,6 +38,19 @@ std::vector<std::string> case_faults(const CaseResult& r, long long max_steps) {
         }
     }
     return faults;
+}
+
+std::string case_label(std::size_t k, const Case& c) {
+    std::string s = "caso ";
+    s += std::to_string(k + 1);
+    if (c.line > 0) {
+        s += " (linha ";
+        s += std::to_string(c.line);
+        s += ')';
+    } else {
+        s += " (linha de comando)";
+    }
+    return s;
 }
 
 std::string case_inputs(const Case& c) {
@@ -79,7 +87,7 @@ Submission grade(std::variant<LoadedProgram, LoadFailure> loaded, const std::vec
     // The option picks how stores are shown (and whether they rebuild the decoding) just as the menu does
     // before a run.
     program.sta_update_all = update_all;
-    const Grader grader(program, max_steps);
+    const Grader grader(program, max_steps, std::get<LoadedProgram>(loaded).missing_symbol_file);
     s.results.reserve(cases.size());
     for (const Case& c : cases) {
         CaseResult r = grader.run(c);
@@ -90,11 +98,7 @@ Submission grade(std::variant<LoadedProgram, LoadFailure> loaded, const std::vec
             s.verdict = r.errors.empty() && !r.halted ? Verdict::StepLimit : Verdict::Failed;
             // Appended piece by piece: a literal in front of a temporary string draws a false -Wrestrict
             // from the cross compiler.
-            std::string words = "caso ";
-            words += std::to_string(s.results.size() + 1);
-            words += " (linha ";
-            words += std::to_string(c.line);
-            words += ')';
+            std::string words = case_label(s.results.size(), c);
             if (!c.sets.empty()) {
                 words += ' ';
                 words += case_inputs(c);

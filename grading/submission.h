@@ -15,6 +15,7 @@
 
 #include "grading/grader.h"
 #include "grading/program.h"
+#include "grading/text.h"
 
 namespace vexm::grading {
 
@@ -44,7 +45,8 @@ std::vector<std::string> case_faults(const CaseResult& r, long long max_steps);
 // The inputs of a case as written: "X=255 Y=1".
 std::string case_inputs(const Case& c);
 
-// Text as UTF-8: valid UTF-8 as it is, anything else read as Windows-1252 (as the Editor reads sources).
-std::string to_utf8(std::string_view bytes);
+// "caso 3 (linha 4)", or "caso 1 (linha de comando)" for the case of --set and --expect alone; `k` counts
+// from 0.
+std::string case_label(std::size_t k, const Case& c);
 
 }  // namespace vexm::grading

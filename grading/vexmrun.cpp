@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
         // Results that never reached their reader (a full disk, a closed pipe) are no results: a grading
         // script must not take the silence for a pass.
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            std::fputs("vexmrun: nao foi possivel escrever na saida padrao\n", stderr);
+            std::fputs("vexmrun: não foi possível escrever na saída padrão\n", stderr);
             return 1;
         }
         return status;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test, then fuzzes
-# the assembler briefly. Usage: bash scripts/test.sh   (FUZZ_SECONDS=0 skips the fuzzing)
+# the assembler, the symbol-file reader and vexmrun's cases files briefly. Usage: bash scripts/test.sh   (FUZZ_SECONDS=0 skips the fuzzing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -52,6 +52,21 @@ if [ "$fuzz_seconds" -gt 0 ]; then
   tar -xzf fuzz/symbol-corpus.tar.gz -C "$work"
   echo "Fuzzing the symbol-file reader for $((fuzz_seconds / 3 + 1))s"
   build-fuzz/fuzz/symbol_file_fuzzer -max_total_time=$((fuzz_seconds / 3 + 1)) -max_len=8192 \
+    -artifact_prefix="$work/" "$work" 2> "$work/fuzz.log" || {
+    tail -40 "$work/fuzz.log"
+    echo "fuzzing found a fault; the input is in $work"
+    exit 1
+  }
+  grep -E "Done" "$work/fuzz.log" || true
+  rm -rf "$work"
+
+  # vexmrun's reader of cases files (and the grading and reports of what it reads), half as long.
+  cmake --build build-fuzz -j"$jobs" --target cases_file_fuzzer
+  work=$(mktemp -d)
+  tar -xzf fuzz/cases-corpus.tar.gz -C "$work"
+  cp examples/turma/casos.txt "$work"/
+  echo "Fuzzing the cases file for $((fuzz_seconds / 2))s"
+  build-fuzz/fuzz/cases_file_fuzzer -dict=fuzz/cases.dict -max_total_time=$((fuzz_seconds / 2)) -max_len=4096 \
     -artifact_prefix="$work/" "$work" 2> "$work/fuzz.log" || {
     tail -40 "$work/fuzz.log"
     echo "fuzzing found a fault; the input is in $work"

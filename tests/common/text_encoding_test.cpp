@@ -62,5 +62,30 @@ TEST(TextEncoding, TextWindows1252CannotHoldGivesNothing) {
     EXPECT_FALSE(utf8_to_windows1252("mem\xF3ria"));        // not UTF-8 at all
 }
 
+// UTF-16 as Windows editors save "Unicode" text, in either byte order, after the mark.
+TEST(TextEncoding, Utf16InEitherOrder) {
+    using namespace std::string_literals;
+    struct Row {
+        std::string little_end_first;  // the same text big end first is made by swapping each pair
+        std::string utf8;
+    };
+    const Row rows[] = {
+        {"A\0\xE9\0"s, "A\xC3\xA9"},                      // ASCII and Latin-1
+        {"\xAC\x20"s, "\xE2\x82\xAC"},                     // the euro sign, U+20AC
+        {"\x3D\xD8\x00\xDE"s, "\xF0\x9F\x98\x80"},         // a surrogate pair, U+1F600
+        {"\x3D\xD8" "A\0"s, "\xEF\xBF\xBD" "A"},             // a lone high surrogate
+        {"\x00\xDE"s, "\xEF\xBF\xBD"},                     // a lone low surrogate
+        {"A\0B"s, "A\xEF\xBF\xBD"},                        // an odd last byte
+        {""s, ""},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(utf16_to_utf8(r.little_end_first, false), r.utf8);
+        std::string swapped = r.little_end_first;
+        for (std::size_t i = 0; i + 1 < swapped.size(); i += 2)
+            std::swap(swapped[i], swapped[i + 1]);
+        EXPECT_EQ(utf16_to_utf8(swapped, true), r.utf8);
+    }
+}
+
 }  // namespace
 }  // namespace vexm::common

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #endif
 
+#include "csv_read_back.h"
 #include "grading/report.h"
 #include "grading/submission.h"
 #include "process_util.h"
@@ -27,50 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using vexm::testing::ScratchDir;
-
-// RFC 4180, read back: quoted fields may hold commas, doubled quotes and line breaks.
-std::vector<std::vector<std::string>> parse_csv(const std::string& text) {
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> row;
-    std::string field;
-    bool quoted = false, any = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-            continue;
-        }
-        any = true;
-        if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            row.push_back(std::move(field));
-            field.clear();
-        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            continue;
-        } else if (c == '\n') {
-            row.push_back(std::move(field));
-            field.clear();
-            rows.push_back(std::move(row));
-            row.clear();
-            any = false;
-        } else {
-            field += c;
-        }
-    }
-    if (any) {
-        row.push_back(std::move(field));
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
 
 std::string replaced(std::string s, const std::string& from, const std::string& to) {
     s.replace(s.find(from), from.size(), to);
@@ -133,10 +90,10 @@ std::vector<Entry> awkward_class() {
         {"sem p.asm", no_p, "sem p.asm", 0, "falhou", "caso 1 (linha 2) X=6 Y=7: " + undeclared, "3", 4, ""},
         {"erro ç.asm", ".code\nLDA A\xE7\xE3o\nHLT\n.endcode\n", "erro ç.asm", 0, "nao monta",
          "linha 2: Label nao encontrado, ou falta de operando.", "", 5, "assembly"},
-        {"vazio.asm", "", "vazio.asm", 0, "falhou", "programa vazio: nenhuma instrucao nem dado", "", 4,
+        {"vazio.asm", "", "vazio.asm", 0, "falhou", "programa vazio: nenhuma instrução nem dado", "", 4,
          "empty"},
         {"comentarios.asm", "; so comentarios\r\n\r\n  ; e nada mais\r\n", "comentarios.asm", 0, "falhou",
-         "programa vazio: nenhuma instrucao nem dado", "", 4, "empty"},
+         "programa vazio: nenhuma instrução nem dado", "", 4, "empty"},
         {"binario.asm", std::string("PK\x03\x04\x14\x00\x08\x00\n\xFF\xFE\x90\x80\x00\n\x01", 15),
          "binario.asm", 0, "nao monta", "linha 1: Instrucao invalida.", "", 5, "assembly"},
         {"utf16.asm", utf16, "utf16.asm", 0, "nao monta", "linha 1: Instrucao invalida.", "", 5, "assembly"},
@@ -209,7 +166,7 @@ TEST_F(ClassGrading, EveryRowOfTheCsvAndTheJson) {
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
     // The summary: how many of each, and what was passed over.
     EXPECT_NE(r.err.find(" entregas: "), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("2 arquivos que nao sao .asm ficaram de fora"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("2 arquivos que não são .asm ficaram de fora"), std::string::npos) << r.err;
 
     // The class as JSON, and each submission graded alone: the same verdicts.
     const auto j =
@@ -257,6 +214,11 @@ TEST_F(ClassGrading, CsvFileJobsAndTeachersMistakes) {
     ASSERT_EQ(to_file.status, 0) << to_file.err;
     EXPECT_EQ(to_file.out, "");
     EXPECT_EQ(parse_csv(vexm::testing::slurp_file(dir.file("notas.csv"))), parse_csv(to_stdout.out));
+    // A cases file saved as "UTF-8 with BOM" grades alike.
+    const auto bom = run({"--class", "turma", "--cases", dir.write("casos-bom.txt", "\xEF\xBB\xBF" + kCases),
+                          "--max-steps", "1000"});
+    EXPECT_EQ(bom.status, 0) << bom.err;
+    EXPECT_EQ(bom.out, to_stdout.out);
 
 #ifndef _WIN32
     // What cannot be read still has its row: a FIFO (which must not hang the grader) and a dangling link.
@@ -273,9 +235,9 @@ TEST_F(ClassGrading, CsvFileJobsAndTeachersMistakes) {
     EXPECT_EQ(parse_csv(unreadable_csv.out),
               (std::vector<std::vector<std::string>>{
                   {"entrega", "casos_ok", "casos", "resultado", "primeira_falha", "passos_max"},
-                  {"fila.asm", "0", "3", "ilegivel", "nao foi possivel ler", ""},
-                  {"link.asm", "0", "3", "ilegivel", "ligacao simbolica, nao seguida", ""},
-                  {"outro.asm", "0", "3", "ilegivel", "ligacao simbolica, nao seguida", ""}}));
+                  {"fila.asm", "0", "3", "ilegivel", "não foi possível ler", ""},
+                  {"link.asm", "0", "3", "ilegivel", "ligação simbólica, não seguida", ""},
+                  {"outro.asm", "0", "3", "ilegivel", "ligação simbólica, não seguida", ""}}));
     // Nothing of the linked file reaches the results (an assembly error would carry its text).
     EXPECT_EQ(unreadable.out.find("SEGREDO"), std::string::npos);
 
@@ -296,12 +258,12 @@ TEST_F(ClassGrading, CsvFileJobsAndTeachersMistakes) {
         std::string in_err;
     };
     const Row rows[] = {
-        {{"--class", "turma", "--cases", bad_cases}, 2, "ruins.txt, linha 2: peso invalido"},
+        {{"--class", "turma", "--cases", bad_cases}, 2, "ruins.txt, linha 2: peso inválido"},
         {{"--class", "turma"}, 2, "--class precisa de --cases"},
-        {{"--class", "turma", "--cases", cases, "mult.asm"}, 2, "--class nao combina"},
-        {{"--class", "nada", "--cases", cases}, 1, "nao foi possivel ler a pasta nada"},
+        {{"--class", "turma", "--cases", cases, "mult.asm"}, 2, "--class não combina"},
+        {{"--class", "nada", "--cases", cases}, 1, "a pasta nada não existe"},
         {{"--class", "turma", "--cases", cases, "--jobs", "0"}, 2, "--jobs precisa"},
-        {{"--csv", "x.csv", "--cases", cases, "turma/vazio.asm"}, 2, "--csv e --jobs sao para --class"},
+        {{"--csv", "x.csv", "--cases", cases, "turma/vazio.asm"}, 2, "--csv e --jobs são para --class"},
         // A cases file without a case would pass every submission.
         {{"--class", "turma", "--cases", dir.write("nenhum.txt", "# so comentarios\n\n")}, 2, "nenhum caso"},
     };
@@ -323,8 +285,12 @@ TEST_F(ClassGrading, ResultsFileForAnAutograder) {
         std::string output_piece;  // of the whole run
     };
     const Row rows[] = {
-        {"turma/ana maria/mult.asm", 6, {"passed", "passed", "passed"}, "3/3 casos ok, 6 de 6 pontos"},
-        {"turma/silva, pedro.ASM", 0, {"failed", "failed", "failed"}, "0/3 casos ok"},
+        // The summary counts the visible cases only: the hidden one must not show through it.
+        {"turma/ana maria/mult.asm",
+         6,
+         {"passed", "passed", "passed"},
+         "2/2 casos visíveis ok, 3 de 3 pontos visíveis"},
+        {"turma/silva, pedro.ASM", 0, {"failed", "failed", "failed"}, "0/2 casos visíveis ok"},
         {"turma/binario.asm", 0, {"failed", "failed", "failed"}, "linha 1: Instrucao invalida."},
         {"turma/vazio.asm", 0, {"failed", "failed", "failed"}, "programa vazio"},
     };

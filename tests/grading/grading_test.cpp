@@ -172,6 +172,87 @@ TEST(Grading, MalformedCasesNameTheirLine) {
     }
 }
 
+// The teacher's contradictions: each would grade a whole class wrong with no error (the last value
+// winning, or a case nobody can pass), so the file is refused at the line, saying what clashes.
+TEST(Grading, ContradictoryCasesAreRefusedAtTheirLine) {
+    struct Bad {
+        const char* text;
+        int line;
+        const char* message;
+    };
+    const Bad cases[] = {
+        {"X=6 Y=7 -> P=42\nX=6 X=7 -> P=42\n", 2, "'X=6' e 'X=7': o mesmo lugar preenchido duas vezes"},
+        {"x=6 X=6 -> P=36\n", 1, "'x=6' e 'X=6': o mesmo lugar preenchido duas vezes"},
+        {"19H=1 25=2 -> P=2\n", 1, "'19H=1' e '25=2': o mesmo lugar preenchido duas vezes"},
+        {"X=6 -> P=42 P=43\n", 1, "'P=42' e 'P=43': o mesmo resultado esperado duas vezes"},
+        {"X=6 -> P=42 p=2AH\n", 1, "'P=42' e 'p=2AH': o mesmo resultado esperado duas vezes"},
+        {"X=6 -> reg:AC=1 REG:ac=1\n", 1, "'reg:AC=1' e 'REG:ac=1': o mesmo resultado esperado duas vezes"},
+        {"X=6 -> flag:Z=1 flag:z=0\n", 1, "'flag:Z=1' e 'flag:z=0': o mesmo resultado esperado duas vezes"},
+        {"X=6 -> P=42 HALTED=1 HALTED=1\n", 1, "'HALTED=1' e 'HALTED=1': o mesmo resultado esperado"},
+        {"X=6 -> 1AH=0 26=1\n", 1, "'1AH=0' e '26=1': o mesmo resultado esperado duas vezes"},
+        {"\nX=6 -> HALTED=0\n", 2, "'HALTED=0' nunca passa: um caso só passa quando o programa chega ao HLT"},
+        // The assembler's immediate mark, out of habit: not a comment that leaves "X=" behind.
+        {"X=#6 Y=7 -> P=42\n", 1, "'X=#6': um valor se escreve sem '#' (X=6)"},
+        {"X=6 -> P=#42 # comentário\n", 1, "'P=#42': um valor se escreve sem '#' (P=42)"},
+        {"->\n", 1, "nenhum resultado esperado depois de '->'"},
+    };
+    for (const Bad& b : cases) {
+        const auto parsed = read_cases(b.text);
+        ASSERT_TRUE(std::holds_alternative<CasesError>(parsed)) << b.text;
+        EXPECT_EQ(std::get<CasesError>(parsed).line, b.line) << b.text;
+        EXPECT_NE(std::get<CasesError>(parsed).message.find(b.message), std::string::npos)
+            << b.text << std::get<CasesError>(parsed).message;
+    }
+    // Not contradictions: a name and an address may be different cells, a comment may follow a blank,
+    // a register and a flag of one letter are not the same thing.
+    for (const char* good : {"X=6 19H=7 -> P=42\n", "X=6 -> P=42 # X=#6\n", "X=1 -> reg:AC=1 flag:C=1 C=1\n"})
+        EXPECT_TRUE(std::holds_alternative<std::vector<Case>>(read_cases(good))) << good;
+}
+
+// A cases file as Windows editors save it reads as the same cases; what is quoted from a Windows-1252 file
+// reaches the message as UTF-8.
+TEST(Grading, CasesFileEncodings) {
+    const std::string plain = "# P = X * Y, conferência\nX=6 Y=7 -> P=42\nX=0 -> P=0 | peso=2 oculto\n";
+    auto utf16 = [&](bool big_endian) {
+        std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            std::uint32_t c = static_cast<unsigned char>(plain[i]);
+            if (c >= 0xC0) {  // the two bytes of "ê" in UTF-8
+                c = ((c & 0x1F) << 6) | (static_cast<unsigned char>(plain[++i]) & 0x3F);
+            }
+            const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+            out += big_endian ? hi : lo;
+            out += big_endian ? lo : hi;
+        }
+        return out;
+    };
+    const auto expected = std::get<std::vector<Case>>(read_cases(plain));
+    ASSERT_EQ(expected.size(), 2u);
+    for (const std::string& bytes : {std::string("\xEF\xBB\xBF") + plain, utf16(false), utf16(true)}) {
+        const auto parsed = read_cases(bytes);
+        ASSERT_TRUE(std::holds_alternative<std::vector<Case>>(parsed))
+            << std::get<CasesError>(parsed).message;
+        const auto& got = std::get<std::vector<Case>>(parsed);
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            EXPECT_EQ(got[k].line, expected[k].line);
+            EXPECT_EQ(got[k].text, expected[k].text);
+            EXPECT_EQ(got[k].sets.size(), expected[k].sets.size());
+            EXPECT_EQ(got[k].hidden, expected[k].hidden);
+        }
+    }
+    EXPECT_EQ(cases_text("\xFF\xFE\x3D\xD8"), "\xEF\xBF\xBD");  // a lone surrogate is not lost silently
+    EXPECT_EQ(cases_text("\xEF\xBB\xBFX=\xE9"), "X=é");         // a mark that promised UTF-8 wrongly
+    const auto latin = read_cases("X=1 -> \xC7=1\n");
+    ASSERT_TRUE(std::holds_alternative<CasesError>(latin));
+    EXPECT_EQ(std::get<CasesError>(latin).message,
+              "'Ç' não é variável, reg:REGISTRADOR, flag:FLAG, HALTED nem endereço");
+    // Nothing but comments passes everyone: refused as a whole.
+    const auto none = read_cases("\xEF\xBB\xBF# nada\n\n");
+    ASSERT_TRUE(std::holds_alternative<CasesError>(none));
+    EXPECT_EQ(std::get<CasesError>(none).line, 0);
+}
+
 // --- The process ---
 
 struct Outcome {
@@ -200,6 +281,8 @@ TEST_F(VexmrunGrading, CommandLinesAgainstSmallPrograms) {
     const std::string listing = dir.write("mult.txt", "00 40 00 ; LDA #0\n");
     const std::string empty_object = dir.write("vazio.vxm", "");
     const std::string empty = dir.write("vazio.asm", "; nada\n");
+    const std::string halt = dir.write("para.asm", ".code\nHLT\n.endcode\n");
+    const std::string halts = dir.write("para.txt", "-> HALTED=1\n");
     struct Row {
         const char* name;
         std::vector<std::string> args;
@@ -240,14 +323,45 @@ TEST_F(VexmrunGrading, CommandLinesAgainstSmallPrograms) {
          "FALHOU variável C não declarada no programa",
          ""},
         {"undeclared input", {"--set", "Q=1", "--cases", good_cases, mult}, 4, "FALHOU  Q=1 X=6 Y=7\n", ""},
-        {"no such register", {"--expect", "reg:Q=1", mult}, 2, "", "'reg:Q': registradores sao"},
+        {"no such register", {"--expect", "reg:Q=1", mult}, 2, "", "'reg:Q': registradores são"},
         {"malformed cases", {"--cases", bad_cases, mult}, 2, "", "ruins.txt, linha 2: falta '->'"},
-        {"missing cases file", {"--cases", dir.file("nada.txt"), mult}, 1, "", "nao foi possivel ler"},
-        {"missing program", {dir.file("nada.asm")}, 1, "", "nao foi possivel ler"},
-        {"a listing read as a program", {listing}, 1, "", "nao e fonte (.asm) nem codigo objeto (.vxm)"},
-        {"an empty object file", {empty_object}, 1, "", "nao e codigo objeto"},
+        {"missing cases file", {"--cases", dir.file("nada.txt"), mult}, 1, "", "não foi possível ler"},
+        {"missing program", {dir.file("nada.asm")}, 1, "", "não foi possível ler"},
+        {"a listing read as a program", {listing}, 1, "", "não é fonte (.asm) nem código objeto (.vxm)"},
+        {"an empty object file", {empty_object}, 1, "", "não é código objeto"},
         {"an empty source", {"--cases", good_cases, empty}, 4, "FALHOU programa vazio", ""},
         {"trace with cases", {"--trace", "--cases", cases, mult}, 2, "", "uso: vexmrun"},
+        // The teacher's contradictions on the command line, and between it and a case.
+        {"one place set twice",
+         {"--set", "X=1", "--set", "x=2", mult},
+         2,
+         "",
+         "'X=1' e 'x=2': o mesmo lugar"},
+        {"HALTED=0", {"--expect", "HALTED=0", mult}, 2, "", "'HALTED=0' nunca passa"},
+        {"a set against a case",
+         {"--set", "X=1", "--cases", cases, mult},
+         2,
+         "",
+         "casos.txt, linha 2: 'X=1' e 'X=6': o mesmo lugar preenchido duas vezes (um deles de --set ou "
+         "--expect)"},
+        {"# before a value", {"--set", "X=#6", mult}, 2, "", "'X=#6': um valor se escreve sem '#' (X=6)"},
+        // One voice: counts agree with their noun, the command line's case is named as such.
+        {"one step, one case",
+         {"--cases", halts, halt},
+         0,
+         "caso 1 (linha 1): ok (1 passo)\n1/1 caso ok\n",
+         ""},
+        {"a limit of one step",
+         {"--max-steps", "1", "--cases", loop_cases, loop},
+         4,
+         "limite de 1 passo sem HLT",
+         ""},
+        {"the command line's case",
+         {"--expect", "P=41", "--gradescope", "r.json", mult},
+         4,
+         "caso 1 (linha de comando): FALHOU\n  P: esperado 41 (29H), obtido 42 (2AH)\n0/1 caso ok\n",
+         ""},
+        {"the version", {"--version"}, 0, "vexmrun " VEXM_VERSION "\n", ""},
     };
     for (const Row& r : rows) {
         const Outcome o = run(r.args);
@@ -260,6 +374,9 @@ TEST_F(VexmrunGrading, CommandLinesAgainstSmallPrograms) {
     }
     // Nothing is written beside the source.
     EXPECT_FALSE(std::filesystem::exists(dir.file("mult.vxm")));
+    // The command line's case in the results file: no "linha 0".
+    const auto results = nlohmann::json::parse(vexm::testing::slurp_file(dir.file("r.json")));
+    EXPECT_EQ(results["tests"][0]["name"], "caso 1 (linha de comando)");
 }
 
 TEST_F(VexmrunGrading, JsonIsOneCompleteObjectAndNothingElse) {
@@ -296,9 +413,9 @@ TEST_F(VexmrunGrading, JsonIsOneCompleteObjectAndNothingElse) {
     };
     const Row rows[] = {
         {{"--json", broken}, "submission", 3, "Instrucao invalida."},
-        {{"--json", "--expect", "reg:Q=1", mult}, "command_line", 0, "--expect: 'reg:Q': registradores sao"},
-        {{"--json", "--frob", mult}, "command_line", 0, "opcao desconhecida --frob"},
-        {{"--json", "--cases", latin, mult}, "cases", 2, "casos1252.txt, linha 2: 'Ç' nao e variavel"},
+        {{"--json", "--expect", "reg:Q=1", mult}, "command_line", 0, "--expect: 'reg:Q': registradores são"},
+        {{"--json", "--frob", mult}, "command_line", 0, "opção desconhecida --frob"},
+        {{"--json", "--cases", latin, mult}, "cases", 2, "casos1252.txt, linha 2: 'Ç' não é variável"},
     };
     for (const Row& row : rows) {
         const Outcome e = run(row.args);

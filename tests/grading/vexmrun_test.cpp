@@ -1,6 +1,7 @@
 // The batch runner as a process: its command line, output lines and exit statuses.
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -141,12 +142,27 @@ TEST_F(Vexmrun, LastWriteNamesTheStepAndTheInstructionThatStoredLast) {
     }
 }
 
+// The Simulator runs an object file without its symbol file; grading one says that file is missing
+// rather than that the program declares no variable.
+TEST_F(Vexmrun, ObjectWithoutItsSymbolFile) {
+    const std::string path = halting();
+    std::filesystem::remove(dir.file("h.sym"));
+    const Outcome plain = run({path});
+    EXPECT_EQ(plain.status, 0);
+    ASSERT_EQ(plain.out.size(), 1u);
+    EXPECT_NE(plain.out[0].find("HALTED=1"), std::string::npos);
+    const Outcome by_name = run({"--set", "X=1", "--expect", "X=8", path});
+    EXPECT_EQ(by_name.status, 4);
+    EXPECT_EQ(by_name.out.back(), "FALHOU arquivo de símbolos não encontrado: h.sym");
+    EXPECT_EQ(run({"--expect", "7=10", path}).status, 0);  // an address needs no symbols
+}
+
 TEST_F(Vexmrun, UnreadableProgramExitsOne) {
     for (const std::string& path : {dir.file("missing.vxm"), dir.file("")}) {
         const Outcome o = run({path});
         EXPECT_EQ(o.status, 1) << path;
         EXPECT_TRUE(o.out.empty());
-        EXPECT_NE(o.err.find("nao foi possivel ler"), std::string::npos);
+        EXPECT_NE(o.err.find("não foi possível ler"), std::string::npos);
     }
 }
 
