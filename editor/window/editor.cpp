@@ -41,6 +41,7 @@
 #include "common/settings_file.h"
 #include "common/twips.h"
 #include "editor/editor_rules.h"
+#include "editor/line_limit.h"
 #include "editor/window/editor_dialogs.h"
 #include "editor/window/source_box.h"
 #include "editor/window/source_list.h"
@@ -148,6 +149,7 @@ void Editor::build_controls() {
     tprog_->setGeometry(px(kTextLeft), px(kTextTop), px(6600), px(4770));
     tprog_->installEventFilter(this);
     connect(tprog_, &QPlainTextEdit::textChanged, this, [this] { set_status_normal(); });
+    connect(tprog_, &QPlainTextEdit::cursorPositionChanged, this, [this] { show_caret_place(); });
 
     l_asm_ = new SourceList(client);
     l_asm_->setObjectName(QStringLiteral("l_asm"));
@@ -430,6 +432,7 @@ void Editor::put_template() {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     tprog_->setPlainText(text);
     format_ = editor::SourceFormat{};
+    source_format_changed();
     mixed_file_.reset();
     tprog_->document()->setModified(false);
 }
@@ -551,6 +554,7 @@ bool Editor::open_path(const QString& path) {
 
     tprog_->setPlainText(from_utf8(editor::editor_text(*file)));
     format_ = file->format;
+    source_format_changed();
     mixed_file_.reset();
     if (editor::has_mixed_line_ends(*file)) mixed_file_ = std::move(*file);
     tprog_->document()->setModified(false);
@@ -576,6 +580,7 @@ bool Editor::write_source(const QString& path, QString* reason) {
     const QByteArray bytes(encoded.bytes.data(), static_cast<qsizetype>(encoded.bytes.size()));
     if (!common::save_file_whole(path, bytes, reason)) return false;
     format_ = encoded.format;
+    source_format_changed();
     tprog_->document()->setModified(false);
     return true;
 }
@@ -777,6 +782,15 @@ void Editor::show_error_line(int line, const QString& message) {
     tprog_->setFocus();
     move_caret_to_line(line, true);
     set_status_simple(message);
+    // The message stays the assembler's own; why a valid instruction failed is told beside it.
+    const QTextBlock block = tprog_->document()->findBlockByNumber(line - 1);
+    if (block.isValid() && editor::is_cut_line(record_lines_, line)) {
+        const QString text = block.text();
+        const std::size_t bytes = editor::saved_line_bytes(
+            {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())},
+            format_.encoding);
+        simple_text_->setToolTip(QString::fromUtf8(editor::cut_line_tip(line, bytes)));
+    }
 }
 
 void Editor::move_caret_to_line(int line, bool select_line) {
@@ -1051,6 +1065,7 @@ bool Editor::editor_visible() const {
 
 void Editor::set_status_simple(const QString& text) {
     simple_text_->setText(text);
+    simple_text_->setToolTip(QString());
     if (status_simple_) return;
     status_simple_ = true;
     for (QLabel* l : {panel_text_, panel_caps_, panel_num_, panel_ins_})
@@ -1068,6 +1083,27 @@ void Editor::set_status_normal() {
 
 QString Editor::status_text() const {
     return status_simple_ ? simple_text_->text() : panel_text_->text();
+}
+
+void Editor::source_format_changed() {
+    static_cast<SourceBox*>(tprog_)->set_saved_encoding(format_.encoding);
+    show_caret_place();
+}
+
+void Editor::show_caret_place() {
+    const QTextCursor caret = tprog_->textCursor();
+    const QTextBlock block = caret.block();
+    const QString text = block.text();
+    const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()),
+                                    static_cast<std::size_t>(text.size()));
+    const int line = block.blockNumber() + 1;
+    const std::size_t bytes = editor::saved_line_bytes(units, format_.encoding);
+    const QString place = QString::fromUtf8(
+        bytes > editor::kAssemblerLineBytes
+            ? editor::long_line_text(line, bytes)
+            : editor::caret_place_text(
+                  line, editor::caret_column(units, static_cast<std::size_t>(caret.positionInBlock()))));
+    if (panel_text_->text() != place) panel_text_->setText(place);
 }
 
 void Editor::update_key_panels(quint32 native_modifiers) {

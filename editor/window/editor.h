@@ -162,6 +162,11 @@ class Editor : public QMainWindow, public common::EditorLink {
     void tell_download_failure(const std::string& details);
     static constexpr int kDownloadEndWaitMs = 5000;
     void move_caret_to_line(int line, bool select_line);
+    // The first status panel: the caret's line and column, or how long its line is when the assembler
+    // would cut it.
+    void show_caret_place();
+    // After `format_` changed: lines are counted in bytes as they are now saved.
+    void source_format_changed();
 
     common::Prompts& prompts_;
     common::SimulatorLink& simulator_;

@@ -205,7 +205,8 @@ class EditorTest : public QObject {
 
     void status_bar_has_its_panels_and_a_simple_mode() {
         auto* bar = get<QStatusBar>("StBar1");
-        QCOMPARE(get<QLabel>("panel1")->text(), QString());
+        // The first panel, empty as designed, shows where the caret is: the one change of a designed text.
+        QCOMPARE(get<QLabel>("panel1")->text(), QStringLiteral("Linha 1, Coluna 1"));
         QCOMPARE(get<QLabel>("panel2")->text(), QStringLiteral("CAPS"));
         QCOMPARE(get<QLabel>("panel2")->toolTip(), QStringLiteral("Caps Lock"));
         QCOMPARE(get<QLabel>("panel3")->text(), QStringLiteral("NUM"));
@@ -221,7 +222,7 @@ class EditorTest : public QObject {
         type(QStringLiteral("x"));
         QVERIFY(!editor_->status_simple());
         QVERIFY(get<QLabel>("panel2")->isVisible());
-        QCOMPARE(editor_->status_text(), QString());
+        QCOMPARE(editor_->status_text(), QStringLiteral("Linha 1, Coluna 2"));
     }
 
     void toolbar_has_twelve_buttons_in_order() {
@@ -1122,6 +1123,107 @@ class EditorTest : public QObject {
         editor_->select_source_line(5);  // no such entry: skipped
         editor_->hide_source_list();
         QVERIFY(!l_asm()->isVisible());
+    }
+
+    // --- Where the caret is, and the assembler's line limit ---
+
+    void the_first_panel_follows_the_caret_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("line");      // the caret's, from 1
+        QTest::addColumn<int>("position");  // in the line, in UTF-16 units
+        QTest::addColumn<QString>("shown");
+        const QByteArray long_line = "        LDA A ; " + QByteArray(70, 'c');  // 86 bytes
+        QTest::newRow("start") << QByteArray("LDA A\nHLT\n") << 1 << 0 << "Linha 1, Coluna 1";
+        QTest::newRow("a tab counts one") << QByteArray("X:\n\tLDA A\n") << 2 << 2 << "Linha 2, Coluna 3";
+        QTest::newRow("a letter beyond the basic plane counts one")
+            << QByteArray("; \xF0\x9F\x98\x80x\n") << 1 << 4 << "Linha 1, Coluna 4";
+        QTest::newRow("line end") << QByteArray("A\nHLT\n") << 2 << 3 << "Linha 2, Coluna 4";
+        QTest::newRow("exactly 78 bytes") << QByteArray(78, 'x') + "\n" << 1 << 78 << "Linha 1, Coluna 79";
+        QTest::newRow("long line, anywhere on it")
+            << "HLT\n" + long_line + "\n" << 2 << 0 << "Linha 2: 86 bytes, o montador lê 78";
+        // The bytes as the file is saved: an accent is two in UTF-8, one in Windows-1252.
+        QTest::newRow("accent in UTF-8") << QByteArray(77, 'x') + "\xC3\xA9\n" << 1 << 0
+                                         << "Linha 1: 79 bytes, o montador lê 78";
+        QTest::newRow("accent in Windows-1252")
+            << QByteArray(77, 'x') + "\xE9\n" << 1 << 0 << "Linha 1, Coluna 1";
+    }
+    void the_first_panel_follows_the_caret() {
+        QFETCH(QByteArray, file);
+        QFETCH(int, line);
+        QFETCH(int, position);
+        QFETCH(QString, shown);
+        write_bytes(path("caret.asm"), file);
+        open(path("caret.asm"));
+        QTextCursor c(tprog()->document()->findBlockByNumber(line - 1));
+        c.setPosition(c.position() + position);
+        tprog()->setTextCursor(c);
+        QCOMPARE(get<QLabel>("panel1")->text(), shown);
+        QCOMPARE(editor_->status_text(), shown);
+    }
+
+    void the_panel_follows_typing_and_comes_back_after_an_assembly_message() {
+        tprog()->setFocus();
+        QTest::keyClick(tprog(), Qt::Key_Down);
+        QCOMPARE(editor_->status_text(), QStringLiteral("Linha 2, Coluna 1"));
+        type(QString(78, QLatin1Char('x')));
+        QCOMPARE(editor_->status_text(), QStringLiteral("Linha 2, Coluna 79"));
+        tprog()->insertPlainText(QStringLiteral("é"));  // bytes 79 and 80: the assembler would cut the line
+        QCOMPARE(editor_->status_text(), QStringLiteral("Linha 2: 80 bytes, o montador lê 78"));
+        QTest::keyClick(tprog(), Qt::Key_Backspace);
+        QCOMPARE(editor_->status_text(), QStringLiteral("Linha 2, Coluna 79"));
+        // The simple mode shows only the message; typing brings the place back.
+        editor_->set_status_simple(QStringLiteral("Instrucao invalida."));
+        QCOMPARE(editor_->status_text(), QStringLiteral("Instrucao invalida."));
+        QVERIFY(!get<QLabel>("panel1")->isVisible());
+        type(QStringLiteral("y"));
+        QCOMPARE(editor_->status_text(), QStringLiteral("Linha 2: 79 bytes, o montador lê 78"));
+
+        // A Windows-1252 file that gains a letter it cannot hold is saved as UTF-8: counted so at once.
+        write_bytes(path("w.asm"), QByteArray(76, 'x') + "\xE9\n");
+        prompts_.next_save_answer(SaveAnswer::No);
+        open(path("w.asm"));
+        tprog()->moveCursor(QTextCursor::EndOfLine);
+        tprog()->insertPlainText(QStringLiteral("€"));  // 0x80 in Windows-1252: 78 bytes
+        QCOMPARE(editor_->status_text(), QStringLiteral("Linha 1, Coluna 79"));
+        tprog()->insertPlainText(QStringLiteral("Ω"));
+        QCOMPARE(editor_->status_text(), QStringLiteral("Linha 1: 83 bytes, o montador lê 78"));
+    }
+
+    // Each line longer than the assembler reads shows, faintly, where the bytes it reads end: over the
+    // blank after the 78th byte here, so the guide's pixels are the only ones there.
+    void a_faint_guide_marks_where_the_assembler_stops_reading() {
+        const QByteArray read_whole = "; " + QByteArray(75, 'x') + "\xC3\xA9";  // 79 bytes, 78 characters
+        const QByteArray fits = "; " + QByteArray(76, 'x');                     // 78 bytes
+        write_bytes(path("guia.asm"), fits + "          \n" + "; " + QByteArray(76, 'x') + "          \n" +
+                                          read_whole + "\n");
+        open(path("guia.asm"));
+        auto* box = static_cast<vexm::editorwin::SourceBox*>(tprog());
+        editor_->resize(1200, 500);  // every line whole in view
+        QCoreApplication::processEvents();
+        QTextDocument* doc = tprog()->document();
+        const auto at = [&](int line, int units) {
+            QTextCursor c(doc->findBlockByNumber(line));
+            c.setPosition(c.position() + units);
+            return tprog()->cursorRect(c);
+        };
+        // The first line is 88 bytes: the guide after its 78th character, a blank.
+        QCOMPARE(box->line_limit_guide(doc->findBlockByNumber(0)), std::optional<int>(at(0, 78).left()));
+        QCOMPARE(box->line_limit_guide(doc->findBlockByNumber(2)), std::optional<int>(at(2, 77).left()));
+        const QImage with_guide = tprog()->viewport()->grab().toImage();
+        const QRect line = at(0, 78);
+        const QColor ground = tprog()->palette().color(QPalette::Base);
+        const QColor drawn = with_guide.pixelColor(line.left(), line.center().y());
+        QVERIFY2(drawn != ground && drawn.lightness() < 140, qPrintable(drawn.name()));  // there, and faint
+        QCOMPARE(with_guide.pixelColor(line.left() + 3, line.center().y()), ground);
+        // A line of 78 bytes and one of 78 blanks: no guide.
+        write_bytes(path("curta.asm"), fits + "\n" + QByteArray(78, ' ') + "\n");
+        open(path("curta.asm"));
+        QCOMPARE(box->line_limit_guide(doc->findBlockByNumber(0)), std::nullopt);
+        QCOMPARE(box->line_limit_guide(doc->findBlockByNumber(1)), std::nullopt);
+        const QImage without = tprog()->viewport()->grab().toImage();
+        const QRect blank = at(1, 40);
+        QCOMPARE(without.pixelColor(at(0, 78).left(), at(0, 78).center().y()), ground);
+        QCOMPARE(without.pixelColor(blank.left(), blank.center().y()), ground);
     }
 };
 
