@@ -34,6 +34,7 @@
 #include "common/output_tail.h"
 #include "common/paths.h"
 #include "common/platform.h"
+#include "common/preferences_file.h"
 #include "common/program_icon.h"
 #include "common/program_values.h"
 #include "common/qt_text.h"
@@ -45,6 +46,7 @@
 #include "editor/window/editor_dialogs.h"
 #include "editor/window/source_box.h"
 #include "editor/window/source_list.h"
+#include "editor/window/syntax_colours.h"
 #include "editor/window/toolbar_icons.h"
 
 namespace vexm::editorwin {
@@ -148,7 +150,9 @@ void Editor::build_controls() {
     paint_white_on_dark(tprog_);
     tprog_->setGeometry(px(kTextLeft), px(kTextTop), px(6600), px(4770));
     tprog_->installEventFilter(this);
-    connect(tprog_, &QPlainTextEdit::textChanged, this, [this] { set_status_normal(); });
+    connect(tprog_, &QPlainTextEdit::textChanged, this, [this] {
+        if (!recolouring_) set_status_normal();
+    });
     connect(tprog_, &QPlainTextEdit::cursorPositionChanged, this, [this] { show_caret_place(); });
 
     l_asm_ = new SourceList(client);
@@ -263,6 +267,14 @@ void Editor::build_menus() {
     listagem->addSeparator();
     m_hex_ = action(listagem, "m_hex", QStringLiteral("&HEX"), {}, nullptr);
 
+    // Beyond the designed menus, how the text is shown. Syntax colours are off unless asked for: the text
+    // is drawn in one colour as designed.
+    QMenu* exibir = add_menu("m_exibir", QStringLiteral("E&xibir"));
+    m_cores_ = action(exibir, "m_cores", QStringLiteral("&Cores na sintaxe"), {}, nullptr);
+    m_cores_->setCheckable(true);
+    connect(m_cores_, &QAction::triggered, this,
+            [this](bool on) { common::guarded([&] { set_syntax_colours(on); }); });
+
     QMenu* ajuda = add_menu("m_ajuda", QStringLiteral("&Ajuda"));
     action(ajuda, "m_sobre", QStringLiteral("&Sobre..."), QKeySequence(Qt::Key_F1), &Editor::sobre);
 
@@ -317,6 +329,9 @@ void Editor::load_window() {
     loaded_ = true;
     recent_.load(common::program_file(common::kEditorRecentFileName));
     show_recent_files();
+    common::Preferences preferences;
+    preferences.load(common::program_file(common::kPreferencesFileName));
+    show_syntax_colours(preferences.flag(kSyntaxColoursPreference).value_or(false));
     // The board-tool paths start at their built-in defaults in the program-wide values; the settings file,
     // read before this window opens, has already replaced those it gives.
     set_title(from_utf8(editor::kUnsavedName));
@@ -1012,6 +1027,34 @@ void Editor::listing_vhdl() {
 
 void Editor::listing_hex() {
     m_hex_->setChecked(!m_hex_->isChecked());
+}
+
+void Editor::set_syntax_colours(bool on) {
+    show_syntax_colours(on);
+    // Written at once: the Simulator's "&Sair" ends the program without any window's closing steps.
+    common::change_preferences(common::program_file(common::kPreferencesFileName),
+                               [on](common::Preferences& p) { p.set_flag(kSyntaxColoursPreference, on); });
+}
+
+void Editor::show_syntax_colours(bool on) {
+    m_cores_->setChecked(on);
+    if (on == (colours_ != nullptr)) return;
+    // Colouring the whole text, or taking its colours away, tells the text box that its contents changed,
+    // though no letter did: the status bar keeps an assembly's message. At once rather than when the
+    // window next handles its events, so that nothing of it comes later.
+    recolouring_ = true;
+    if (on) {
+        colours_ = new SyntaxColours(tprog_->document());
+        colours_->rehighlight();
+    } else {
+        delete colours_;  // the text back in its one colour
+        tprog_->viewport()->update();
+    }
+    recolouring_ = false;
+}
+
+bool Editor::syntax_colours() const {
+    return colours_ != nullptr;
 }
 
 // --- EditorLink ---

@@ -4,6 +4,8 @@
 #include "editor/window/editor.h"
 
 #include "editor/window/source_box.h"
+#include "editor/window/syntax_colours.h"
+#include "editor/window/text_search.h"
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -32,10 +34,12 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QToolBar>
 #include <QtTest>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -46,6 +50,7 @@
 #include "asm/writers.h"
 #include "common/file_ops.h"
 #include "common/platform.h"
+#include "common/preferences_file.h"
 #include "common/program_icon.h"
 #include "common/program_values.h"
 #include "common/prompts.h"
@@ -291,7 +296,8 @@ class EditorTest : public QObject {
         QStringList titles;
         for (QAction* a : editor_->menuBar()->actions())
             titles << a->text();
-        QCOMPARE(titles, QStringList({"&Arquivo", "&Editar", "&Opções", "&Executar", "&Listagem", "&Ajuda"}));
+        QCOMPARE(titles, QStringList({"&Arquivo", "&Editar", "&Opções", "&Executar", "&Listagem", "E&xibir",
+                                      "&Ajuda"}));
         QCOMPARE(
             entries(get<QMenu>("m_arquivo")),
             QStringList({"m_simulador", "-", "m_novo", "m_abrir", "m_salvar", "m_salvarcomo", "-",
@@ -301,6 +307,9 @@ class EditorTest : public QObject {
         QCOMPARE(entries(get<QMenu>("m_executar")),
                  QStringList({"m_montar", "m_rodar", "-", "m_rdireto", "m_rsocarrega", "-", "m_download"}));
         QCOMPARE(entries(get<QMenu>("m_listagem")), QStringList({"m_lnormal", "m_lvhdl", "-", "m_hex"}));
+        QCOMPARE(entries(get<QMenu>("m_exibir")), QStringList({"m_cores"}));
+        QCOMPARE(get<QAction>("m_cores")->text(), QStringLiteral("&Cores na sintaxe"));
+        QVERIFY(get<QAction>("m_cores")->isCheckable());
         QVERIFY(checked("m_rsocarrega"));
         QVERIFY(!checked("m_rdireto") && !checked("m_lnormal") && !checked("m_lvhdl") && !checked("m_hex"));
         // No efcache.dat yet: the four entries are empty.
@@ -1224,6 +1233,163 @@ class EditorTest : public QObject {
         const QRect blank = at(1, 40);
         QCOMPARE(without.pixelColor(at(0, 78).left(), at(0, 78).center().y()), ground);
         QCOMPARE(without.pixelColor(blank.left(), blank.center().y()), ground);
+    }
+
+    // --- Syntax colours ---
+
+    void syntax_colours_are_off_until_asked_for() {
+        QVERIFY(!checked("m_cores"));
+        QVERIFY(!editor_->syntax_colours());
+        QVERIFY(!tprog()->document()->findChild<QSyntaxHighlighter*>());
+        write_bytes(path("soma.asm"), kSoma);
+        open(path("soma.asm"));
+        QCoreApplication::processEvents();
+        for (QTextBlock b = tprog()->document()->begin(); b.isValid(); b = b.next())
+            QVERIFY(b.layout()->formats().isEmpty());
+    }
+
+    void syntax_colours_colour_each_kind_legibly_and_nothing_else() {
+        const QByteArray source = "INICIO: LDA #0FFH,I ; número\r\n        DB #1\r\n";
+        write_bytes(path("cores.asm"), source);
+        open(path("cores.asm"));
+        editor_->set_status_simple(QStringLiteral("Sucesso."));
+        trigger("m_cores");
+        QVERIFY(checked("m_cores"));
+        QVERIFY(editor_->syntax_colours());
+        QCoreApplication::processEvents();
+        // The colour of the letter at each place of the first line.
+        const QTextBlock first = tprog()->document()->firstBlock();
+        const auto colour_at = [](const QTextBlock& block, int position) {
+            for (const QTextLayout::FormatRange& r : block.layout()->formats()) {
+                if (position >= r.start && position < r.start + r.length) return r.format.foreground().color();
+            }
+            return QColor();
+        };
+        using vexm::editor::SyntaxKind;
+        const QColor label = colour_at(first, 0), mnemonic = colour_at(first, 8), mark = colour_at(first, 12),
+                     number = colour_at(first, 13), comment = colour_at(first, 20),
+                     directive = colour_at(first.next(), 8);
+        QCOMPARE(label, vexm::editorwin::SyntaxColours::colour(SyntaxKind::Label));
+        QCOMPARE(mnemonic, vexm::editorwin::SyntaxColours::colour(SyntaxKind::Mnemonic));
+        QCOMPARE(mark, vexm::editorwin::SyntaxColours::colour(SyntaxKind::AddressingMark));
+        QCOMPARE(colour_at(first, 17), mark);  // ",I"
+        QCOMPARE(number, vexm::editorwin::SyntaxColours::colour(SyntaxKind::Number));
+        QCOMPARE(comment, vexm::editorwin::SyntaxColours::colour(SyntaxKind::Comment));
+        QCOMPARE(directive, vexm::editorwin::SyntaxColours::colour(SyntaxKind::Directive));
+        QVERIFY(!colour_at(first, 7).isValid());  // the blank keeps the box's own colour
+        // Six colours apart from each other and from plain text, each legible on the box's ground
+        // (a contrast of at least 4.5 to 1).
+        const auto luminance = [](const QColor& c) {
+            const auto channel = [](double v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const QColor ground = tprog()->palette().color(QPalette::Base);
+        const QList<QColor> colours{label, mnemonic, mark, number, comment, directive,
+                                    tprog()->palette().color(QPalette::Text)};
+        for (qsizetype i = 0; i < colours.size(); ++i) {
+            const double contrast = (luminance(colours[i]) + 0.05) / (luminance(ground) + 0.05);
+            QVERIFY2(contrast >= 4.5, qPrintable(colours[i].name()));
+            for (qsizetype j = 0; j < i; ++j)
+                QVERIFY2(colours[i] != colours[j], qPrintable(colours[i].name()));
+        }
+        // Colours are no change of the text: no question on closing, nothing to undo, the assembly's
+        // message stays.
+        QVERIFY(!editor_->text_changed());
+        QVERIFY(!tprog()->document()->isUndoAvailable());
+        QVERIFY(editor_->status_simple());
+        trigger("m_cores");
+        QVERIFY(!editor_->syntax_colours());
+        QVERIFY(first.layout()->formats().isEmpty());
+        QVERIFY(!editor_->text_changed());
+    }
+
+    // Saved with colours or without, after the same edits, the bytes are the same.
+    void saved_bytes_do_not_depend_on_the_colours() {
+        const QByteArray source = "; soma com acentuação\r\nINICIO: LDA #5\r\n\tADD B ; fim\r\nHLT";
+        QByteArray saved[2];
+        for (const bool colours : {false, true}) {
+            write_bytes(path("bytes.asm"), source);
+            open(path("bytes.asm"));
+            if (colours != editor_->syntax_colours()) trigger("m_cores");
+            QCoreApplication::processEvents();
+            tprog()->setFocus();
+            tprog()->moveCursor(QTextCursor::End);
+            type(QStringLiteral("  STA C ; "));
+            tprog()->insertPlainText(QStringLiteral("é"));
+            QVERIFY(editor_->salvar());
+            saved[colours] = read_bytes(path("bytes.asm"));
+        }
+        QCOMPARE(saved[1], saved[0]);
+        QCOMPARE(saved[0], source + "\r\n  STA C ; \xC3\xA9");
+    }
+
+    // The selections drawn on the text, an assembly error's line and a found word, look the same with
+    // colours on: the box's selection colours win over the syntax's.
+    void selections_look_the_same_with_colours_on() {
+        write_bytes(path("sel.asm"), "INICIO: LDA #5 ; um\nLOOP:   ADD VALOR,I\nHLT\n");
+        open(path("sel.asm"));
+        bool found = true;
+        const auto picture_of = [&](bool colours, bool whole_line) {
+            if (colours != editor_->syntax_colours()) trigger("m_cores");
+            QCoreApplication::processEvents();
+            QTextCursor c(tprog()->document()->findBlockByNumber(0));
+            tprog()->setTextCursor(c);
+            if (whole_line) {
+                c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+                tprog()->setTextCursor(c);
+            } else {
+                found = found && vexm::editorwin::find_next_word(tprog(), QStringLiteral("ADD"), false) >= 0;
+            }
+            tprog()->clearFocus();  // no caret, which blinks, in the pictures
+            QCoreApplication::processEvents();
+            // The selected letters and the blank after them.
+            QTextCursor from = tprog()->textCursor(), to = from;
+            from.setPosition(from.selectionStart());
+            to.setPosition(to.selectionEnd());
+            const QRect selected = tprog()->cursorRect(from).united(tprog()->cursorRect(to));
+            return tprog()->viewport()->grab().toImage().copy(selected);
+        };
+        for (const bool whole_line : {true, false}) {
+            const QImage plain = picture_of(false, whole_line);
+            const QImage coloured = picture_of(true, whole_line);
+            QVERIFY(found);
+            QCOMPARE(coloured, plain);
+        }
+        // Elsewhere the colours do show.
+        const auto whole = [&](bool colours) {
+            if (colours != editor_->syntax_colours()) trigger("m_cores");
+            QCoreApplication::processEvents();
+            tprog()->setTextCursor(QTextCursor(tprog()->document()->findBlockByNumber(2)));
+            return tprog()->viewport()->grab().toImage();
+        };
+        QVERIFY(whole(true) != whole(false));
+    }
+
+    void syntax_colours_are_written_at_once_and_read_at_start() {
+        const std::string preferences = vexm::common::program_file(vexm::common::kPreferencesFileName);
+        trigger("m_cores");
+        // Written now, beside vexmsim.ini and not in it (which only closing the window writes).
+        vexm::common::Preferences p;
+        p.load(preferences);
+        QCOMPARE(p.flag(Editor::kSyntaxColoursPreference), std::optional<bool>(true));
+        QVERIFY(!QFile::exists(path("vexmsim.ini")));
+        editor_.reset();  // no closing steps
+        editor_ = make_editor();
+        QVERIFY(checked("m_cores"));
+        QVERIFY(editor_->syntax_colours());
+        trigger("m_cores");
+        p.load(preferences);
+        QCOMPARE(p.flag(Editor::kSyntaxColoursPreference), std::optional<bool>(false));
+        // Whatever else the file holds is kept; a value that is no mark leaves the colours off.
+        write_bytes(path("vexmsim-preferencias.ini"), "simulador.zoom=150\neditor.cores=talvez\n\xFF\xFE\n");
+        editor_ = make_editor();
+        QVERIFY(!checked("m_cores"));
+        trigger("m_cores");
+        p.load(preferences);
+        QCOMPARE(p.number("simulador.zoom", 67, 300), std::optional<int>(150));
+        QCOMPARE(p.flag(Editor::kSyntaxColoursPreference), std::optional<bool>(true));
     }
 };
 
