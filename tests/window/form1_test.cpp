@@ -1148,6 +1148,36 @@ class Form1Test : public QObject {
             QCOMPARE(steps(), before);  // Shift+F10 is not F10's Step
         }
     }
+
+    void help_lists_the_keys_after_its_texts() {
+        trigger("m_geral");
+        auto* help = form_->findChild<QWidget*>("Form2");
+        QVERIFY(help);
+        help->resize(help->size());
+        QCoreApplication::processEvents();
+        auto* keys = help->findChild<QLabel*>("teclas");
+        QVERIFY(keys);
+        QVERIFY(keys->y() > help->findChild<QLabel*>("warning")->geometry().bottom());
+        QVERIFY(help->findChild<QPushButton*>("Command1")->y() > keys->y());
+        QStringList texts;
+        for (const char* heading : {"Botões", "Depurar", "Memória", "Exibir", "Tab"}) {
+            auto* text = help->findChild<QLabel*>(QString::fromUtf8(heading));
+            QVERIFY2(text && text->y() > keys->y(), heading);
+            texts << text->text();
+        }
+        const QString all = texts.join(QLatin1Char(' '));
+        // Every key of the run buttons, of "&Depurar" and of the zoom, by the name its shortcut shows.
+        QStringList shortcuts;
+        for (const char* name : {"m_volta", "m_voltaparada", "m_ponto", "m_removepontos", "m_ultimaescrita"})
+            shortcuts << get<QAction>(name)->shortcut().toString();
+        for (const char* name : {"b_step", "b_run", "b_run2", "b_stop", "b_reset"}) {
+            const QString tip = get<QPushButton>(name)->toolTip();
+            shortcuts << tip.mid(tip.indexOf('(') + 1).chopped(1);
+        }
+        shortcuts << "Ctrl++" << "Ctrl+-" << "Ctrl+0" << "Shift+F10";
+        for (const QString& s : shortcuts)
+            QVERIFY2(all.contains(s + QLatin1Char(' ')), qPrintable(s));
+    }
 };
 
 QTEST_MAIN(Form1Test)
