@@ -168,19 +168,25 @@ void Editor::build_controls() {
     stbar_->setObjectName(QStringLiteral("StBar1"));
     stbar_->setSizeGripEnabled(false);
     setStatusBar(stbar_);
-    auto panel = [this](const char* name, const QString& text, const QString& tip, int stretch) {
-        auto* label = new QLabel(text, stbar_);
+    auto panel = [this](QWidget* parent, const char* name, const QString& text, const QString& tip,
+                        int stretch) {
+        auto* label = new QLabel(text, parent);
         label->setObjectName(QLatin1String(name));
         label->setToolTip(tip);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setContentsMargins(4, 0, 4, 0);
-        stbar_->addWidget(label, stretch);
+        if (parent == stbar_) stbar_->addWidget(label, stretch);
         return label;
     };
-    panel_text_ = panel("panel1", QString(), QString(), 1);
-    panel_caps_ = panel("panel2", QStringLiteral("CAPS"), QStringLiteral("Caps Lock"), 0);
-    panel_num_ = panel("panel3", QStringLiteral("NUM"), QStringLiteral("Num Lock"), 0);
-    panel_ins_ = panel("panel4", QStringLiteral("INS"), QStringLiteral("Insert"), 0);
+    // The caret's place changes at every keystroke: its panel lies in a box that the bar sizes, and takes
+    // the box's size as its fixed size, so that a new text repaints the panel and lays out nothing.
+    place_box_ = new QWidget(stbar_);
+    place_box_->installEventFilter(this);
+    stbar_->addWidget(place_box_, 1);
+    panel_text_ = panel(place_box_, "panel1", QString(), QString(), 1);
+    panel_caps_ = panel(stbar_, "panel2", QStringLiteral("CAPS"), QStringLiteral("Caps Lock"), 0);
+    panel_num_ = panel(stbar_, "panel3", QStringLiteral("NUM"), QStringLiteral("Num Lock"), 0);
+    panel_ins_ = panel(stbar_, "panel4", QStringLiteral("INS"), QStringLiteral("Insert"), 0);
     // The lock keys' state is known from the first keystroke on; until then both show as off, which
     // Caps Lock nearly always is at the start.
     update_key_panels(0);
@@ -1111,8 +1117,9 @@ void Editor::set_status_simple(const QString& text) {
     simple_text_->setToolTip(QString());
     if (status_simple_) return;
     status_simple_ = true;
-    for (QLabel* l : {panel_text_, panel_caps_, panel_num_, panel_ins_})
-        l->hide();
+    for (QWidget* w : {place_box_, static_cast<QWidget*>(panel_caps_), static_cast<QWidget*>(panel_num_),
+                       static_cast<QWidget*>(panel_ins_)})
+        w->hide();
     simple_text_->show();
 }
 
@@ -1120,8 +1127,9 @@ void Editor::set_status_normal() {
     if (!status_simple_) return;
     status_simple_ = false;
     simple_text_->hide();
-    for (QLabel* l : {panel_text_, panel_caps_, panel_num_, panel_ins_})
-        l->show();
+    for (QWidget* w : {place_box_, static_cast<QWidget*>(panel_caps_), static_cast<QWidget*>(panel_num_),
+                       static_cast<QWidget*>(panel_ins_)})
+        w->show();
 }
 
 QString Editor::status_text() const {
@@ -1156,6 +1164,8 @@ void Editor::update_key_panels(quint32 native_modifiers) {
 }
 
 bool Editor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == place_box_ && event->type() == QEvent::Resize)
+        panel_text_->setFixedSize(place_box_->size());
     if (watched == tprog_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         update_key_panels(key->nativeModifiers());

@@ -201,6 +201,7 @@ class Editor : public QMainWindow, public common::EditorLink {
     SourceList* l_asm_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QStatusBar* stbar_ = nullptr;
+    QWidget* place_box_ = nullptr;  // holds panel_text_ at the size the status bar gives it
     QLabel* panel_text_ = nullptr;
     QLabel* panel_caps_ = nullptr;
     QLabel* panel_num_ = nullptr;

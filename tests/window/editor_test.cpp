@@ -228,6 +228,17 @@ class EditorTest : public QObject {
         QVERIFY(!editor_->status_simple());
         QVERIFY(get<QLabel>("panel2")->isVisible());
         QCOMPARE(editor_->status_text(), QStringLiteral("Linha 1, Coluna 2"));
+        // The first panel takes the room the others leave, at any width, and its longest text fits.
+        auto* place = get<QLabel>("panel1");
+        for (const int width : {446, 700, 446}) {
+            editor_->resize(width, editor_->height());
+            QCoreApplication::processEvents();
+            QCOMPARE(place->geometry(), QRect(QPoint(0, 0), place->parentWidget()->size()));
+            const int gap = get<QLabel>("panel2")->x() - place->parentWidget()->geometry().right();
+            QVERIFY2(gap > 0 && gap < 10, qPrintable(QString::number(gap)));
+        }
+        place->setText(QStringLiteral("Linha 7000: 119 bytes, o montador lê 78"));
+        QVERIFY(place->sizeHint().width() <= place->width());
     }
 
     void toolbar_has_twelve_buttons_in_order() {
