@@ -197,7 +197,8 @@ class AssembleRunTest : public QObject {
     void an_error_on_a_cut_line_says_why() {
         QFETCH(QByteArray, line);
         QFETCH(QString, tip);
-        open_source("corte.asm", ".code\r\n" + line + "\r\nHLT\r\n.endcode\r\n.data\r\nA: DB #1\r\n.enddata\r\n");
+        open_source("corte.asm",
+                    ".code\r\n" + line + "\r\nHLT\r\n.endcode\r\n.data\r\nA: DB #1\r\n.enddata\r\n");
         QTest::keyClick(tprog(), Qt::Key_End, Qt::ControlModifier);  // an edit, saved by Montar
         tprog()->textCursor().insertText(QStringLiteral("; fim"));
         QCOMPARE(editor().montar(), Editor::Assembly::Failed);

@@ -1159,13 +1159,13 @@ class EditorTest : public QObject {
             << QByteArray("; \xF0\x9F\x98\x80x\n") << 1 << 4 << "Linha 1, Coluna 4";
         QTest::newRow("line end") << QByteArray("A\nHLT\n") << 2 << 3 << "Linha 2, Coluna 4";
         QTest::newRow("exactly 78 bytes") << QByteArray(78, 'x') + "\n" << 1 << 78 << "Linha 1, Coluna 79";
-        QTest::newRow("long line, anywhere on it")
-            << "HLT\n" + long_line + "\n" << 2 << 0 << "Linha 2: 86 bytes, o montador lê 78";
+        QTest::newRow("long line, anywhere on it") << "HLT\n" + long_line + "\n"
+                                                   << 2 << 0 << "Linha 2: 86 bytes, o montador lê 78";
         // The bytes as the file is saved: an accent is two in UTF-8, one in Windows-1252.
-        QTest::newRow("accent in UTF-8") << QByteArray(77, 'x') + "\xC3\xA9\n" << 1 << 0
-                                         << "Linha 1: 79 bytes, o montador lê 78";
-        QTest::newRow("accent in Windows-1252")
-            << QByteArray(77, 'x') + "\xE9\n" << 1 << 0 << "Linha 1, Coluna 1";
+        QTest::newRow("accent in UTF-8") << QByteArray(77, 'x') + "\xC3\xA9\n"
+                                         << 1 << 0 << "Linha 1: 79 bytes, o montador lê 78";
+        QTest::newRow("accent in Windows-1252") << QByteArray(77, 'x') + "\xE9\n"
+                                                << 1 << 0 << "Linha 1, Coluna 1";
     }
     void the_first_panel_follows_the_caret() {
         QFETCH(QByteArray, file);
@@ -1214,8 +1214,8 @@ class EditorTest : public QObject {
     void a_faint_guide_marks_where_the_assembler_stops_reading() {
         const QByteArray read_whole = "; " + QByteArray(75, 'x') + "\xC3\xA9";  // 79 bytes, 78 characters
         const QByteArray fits = "; " + QByteArray(76, 'x');                     // 78 bytes
-        write_bytes(path("guia.asm"), fits + "          \n" + "; " + QByteArray(76, 'x') + "          \n" +
-                                          read_whole + "\n");
+        write_bytes(path("guia.asm"),
+                    fits + "          \n" + "; " + QByteArray(76, 'x') + "          \n" + read_whole + "\n");
         open(path("guia.asm"));
         auto* box = static_cast<vexm::editorwin::SourceBox*>(tprog());
         editor_->resize(1200, 500);  // every line whole in view
@@ -1272,7 +1272,8 @@ class EditorTest : public QObject {
         const QTextBlock first = tprog()->document()->firstBlock();
         const auto colour_at = [](const QTextBlock& block, int position) {
             for (const QTextLayout::FormatRange& r : block.layout()->formats()) {
-                if (position >= r.start && position < r.start + r.length) return r.format.foreground().color();
+                if (position >= r.start && position < r.start + r.length)
+                    return r.format.foreground().color();
             }
             return QColor();
         };
@@ -1297,8 +1298,8 @@ class EditorTest : public QObject {
             return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
         };
         const QColor ground = tprog()->palette().color(QPalette::Base);
-        const QList<QColor> colours{label, mnemonic, mark, number, comment, directive,
-                                    tprog()->palette().color(QPalette::Text)};
+        const QList<QColor> colours{
+            label, mnemonic, mark, number, comment, directive, tprog()->palette().color(QPalette::Text)};
         for (qsizetype i = 0; i < colours.size(); ++i) {
             const double contrast = (luminance(colours[i]) + 0.05) / (luminance(ground) + 0.05);
             QVERIFY2(contrast >= 4.5, qPrintable(colours[i].name()));

@@ -1021,11 +1021,14 @@ class Form1Test : public QObject {
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("tip");
-        QTest::newRow("F10 Step") << int(Qt::Key_F10) << int(Qt::NoModifier) << "b_step" << "Step (F10)";
-        QTest::newRow("F11 Run") << int(Qt::Key_F11) << int(Qt::NoModifier) << "b_run" << "Run (F11)";
+        QTest::newRow("F10 Step") << int(Qt::Key_F10) << int(Qt::NoModifier) << "b_step"
+                                  << "Step (F10)";
+        QTest::newRow("F11 Run") << int(Qt::Key_F11) << int(Qt::NoModifier) << "b_run"
+                                 << "Run (F11)";
         QTest::newRow("Ctrl+F11 Run MAX") << int(Qt::Key_F11) << int(Qt::ControlModifier) << "b_run2"
                                           << "Run MAX (Ctrl+F11)";
-        QTest::newRow("Esc Stop") << int(Qt::Key_Escape) << int(Qt::NoModifier) << "b_stop" << "Stop (Esc)";
+        QTest::newRow("Esc Stop") << int(Qt::Key_Escape) << int(Qt::NoModifier) << "b_stop"
+                                  << "Stop (Esc)";
         QTest::newRow("Ctrl+R Reseta") << int(Qt::Key_R) << int(Qt::ControlModifier) << "b_reset"
                                        << "Reseta (Ctrl+R)";
     }
@@ -1043,8 +1046,8 @@ class Form1Test : public QObject {
         QVERIFY(!b->text().contains(QLatin1Char('(')));  // the caption as designed
         QSignalSpy pressed(b, &QPushButton::clicked);
         int expected = 0;
-        for (const char* name : {"mem_l", "memhex_l", "ac_t", "ir_t", "z_t", "b_volta", "b_hreset", "HScroll1",
-                                 "g_vars"}) {
+        for (const char* name :
+             {"mem_l", "memhex_l", "ac_t", "ir_t", "z_t", "b_volta", "b_hreset", "HScroll1", "g_vars"}) {
             form_->reset();
             auto* w = get<QWidget>(name);
             w->setFocus();
@@ -1079,10 +1082,10 @@ class Form1Test : public QObject {
         open(path("soma.vxm"));
         QApplication::setActiveWindow(form_.get());
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-        const QStringList order{"mem_l",  "memhex_l", "ac_t",    "pc_t",     "rs_t",    "mar_t",  "mdr_t",
-                                "ir_t",   "c_t",      "n_t",     "z_t",      "v_t",     "b_volta", "b_step",
-                                "b_run",  "b_stop",   "b_reset", "b_hrun",   "b_hreset", "b_run2", "HScroll1",
-                                "g_vars", "mem_l"};
+        const QStringList order{"mem_l",    "memhex_l", "ac_t",     "pc_t",   "rs_t",    "mar_t",
+                                "mdr_t",    "ir_t",     "c_t",      "n_t",    "z_t",     "v_t",
+                                "b_volta",  "b_step",   "b_run",    "b_stop", "b_reset", "b_hrun",
+                                "b_hreset", "b_run2",   "HScroll1", "g_vars", "mem_l"};
         const auto walk = [&](Qt::KeyboardModifiers modifiers) {
             QStringList seen{QApplication::focusWidget()->objectName()};
             for (int i = 1; i < order.size(); ++i) {
@@ -1144,7 +1147,8 @@ class Form1Test : public QObject {
             QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
             QCOMPARE(items, QStringList({"m_volta", "m_voltaparada", "m_ponto", "m_removepontos",
                                          "m_ultimaescrita"}));
-            QCOMPARE(at, view->viewport()->mapToGlobal(view->visualRect(view->model()->index(row, 0)).center()));
+            QCOMPARE(at,
+                     view->viewport()->mapToGlobal(view->visualRect(view->model()->index(row, 0)).center()));
             QCOMPARE(steps(), before);  // Shift+F10 is not F10's Step
         }
     }
@@ -1174,7 +1178,10 @@ class Form1Test : public QObject {
             const QString tip = get<QPushButton>(name)->toolTip();
             shortcuts << tip.mid(tip.indexOf('(') + 1).chopped(1);
         }
-        shortcuts << "Ctrl++" << "Ctrl+-" << "Ctrl+0" << "Shift+F10";
+        shortcuts << "Ctrl++"
+                  << "Ctrl+-"
+                  << "Ctrl+0"
+                  << "Shift+F10";
         for (const QString& s : shortcuts)
             QVERIFY2(all.contains(s + QLatin1Char(' ')), qPrintable(s));
     }
