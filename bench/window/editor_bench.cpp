@@ -3,6 +3,7 @@
 //
 //   open_7000_lines   Abrir of a 7000-line source, to the text shown (l_asm filled too)   goal: under 50 ms
 //   type_one_key      one typed character in that text, to the text shown               goal: under 5 ms
+//   ..._coloured      the same two with the syntax colours on                           goals: the same
 //   montar            F5 on a typical program, to "Sucesso." shown                      goal: under 60 ms
 //   rodar             Shift+F5, to the Simulator showing the first instruction          goal: under 150 ms
 //   replace_all_1000  Substituir todas of 1000 hits in a 7000-line source, to the text shown
@@ -15,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <cstdio>
 
 #include "app/program.h"
@@ -63,7 +66,7 @@ struct Window {
     PaintCounter paints;
     QString source;
 
-    Window() {
+    explicit Window(bool colours = false) {
         vexm::common::set_program_dir_override(dir.path().toStdString());
         vexm::common::program_values() = {};
         source = dir.filePath(QStringLiteral("longo.asm"));
@@ -71,6 +74,7 @@ struct Window {
         editor = std::make_unique<Editor>(prompts, simulator);
         editor->set_end_program([] {});
         editor->show_editor();
+        if (colours) editor->set_syntax_colours(true);
         tprog()->viewport()->installEventFilter(&paints);
         settle();
     }
@@ -95,18 +99,27 @@ struct Window {
     }
 };
 
-void open_7000_lines(benchmark::State& state) {
-    Window w;
+void open_lines(benchmark::State& state, bool colours) {
+    Window w(colours);
     for (auto _ : state) {
         w.open();
         w.wait_for_paint();
     }
     if (w.editor->source_text().count(QLatin1Char('\n')) != 7000) state.SkipWithError("not all lines shown");
+    const QTextBlock last = w.tprog()->document()->lastBlock().previous();
+    if (last.layout()->formats().isEmpty() == colours) state.SkipWithError("colours not as asked");
+}
+void open_7000_lines(benchmark::State& state) {
+    open_lines(state, false);
 }
 BENCHMARK(open_7000_lines)->Unit(benchmark::kMillisecond);
+void open_7000_lines_coloured(benchmark::State& state) {
+    open_lines(state, true);
+}
+BENCHMARK(open_7000_lines_coloured)->Unit(benchmark::kMillisecond);
 
-void type_one_key(benchmark::State& state) {
-    Window w;
+void type_key(benchmark::State& state, bool colours) {
+    Window w(colours);
     w.open();
     w.settle();
     QPlainTextEdit* text = w.tprog();
@@ -124,7 +137,14 @@ void type_one_key(benchmark::State& state) {
         w.wait_for_paint();
     }
 }
+void type_one_key(benchmark::State& state) {
+    type_key(state, false);
+}
 BENCHMARK(type_one_key)->Unit(benchmark::kMicrosecond);
+void type_one_key_coloured(benchmark::State& state) {
+    type_key(state, true);
+}
+BENCHMARK(type_one_key_coloured)->Unit(benchmark::kMicrosecond);
 
 void replace_all_1000(benchmark::State& state) {
     Window w;

@@ -32,6 +32,7 @@
 #include "common/menu_shortcuts.h"
 #include "common/paths.h"
 #include "common/platform.h"
+#include "common/preferences_file.h"
 #include "common/program_icon.h"
 #include "common/program_values.h"
 #include "common/qt_text.h"
@@ -39,10 +40,12 @@
 #include "common/settings_file.h"
 #include "common/twips.h"
 #include "editor/editor_rules.h"
+#include "editor/line_limit.h"
 #include "editor/window/assembler_run.h"
 #include "editor/window/editor_dialogs.h"
 #include "editor/window/source_box.h"
 #include "editor/window/source_list.h"
+#include "editor/window/syntax_colours.h"
 #include "editor/window/toolbar_icons.h"
 
 namespace vexm::editorwin {
@@ -134,7 +137,10 @@ void Editor::build_controls() {
     paint_white_on_dark(tprog_);
     tprog_->setGeometry(px(kTextLeft), px(kTextTop), px(6600), px(4770));
     tprog_->installEventFilter(this);
-    connect(tprog_, &QPlainTextEdit::textChanged, this, [this] { set_status_normal(); });
+    connect(tprog_, &QPlainTextEdit::textChanged, this, [this] {
+        if (!recolouring_) set_status_normal();
+    });
+    connect(tprog_, &QPlainTextEdit::cursorPositionChanged, this, [this] { show_caret_place(); });
 
     l_asm_ = new SourceList(client);
     l_asm_->setObjectName(QStringLiteral("l_asm"));
@@ -149,19 +155,25 @@ void Editor::build_controls() {
     stbar_->setObjectName(QStringLiteral("StBar1"));
     stbar_->setSizeGripEnabled(false);
     setStatusBar(stbar_);
-    auto panel = [this](const char* name, const QString& text, const QString& tip, int stretch) {
-        auto* label = new QLabel(text, stbar_);
+    auto panel = [this](QWidget* parent, const char* name, const QString& text, const QString& tip,
+                        int stretch) {
+        auto* label = new QLabel(text, parent);
         label->setObjectName(QLatin1String(name));
         label->setToolTip(tip);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setContentsMargins(4, 0, 4, 0);
-        stbar_->addWidget(label, stretch);
+        if (parent == stbar_) stbar_->addWidget(label, stretch);
         return label;
     };
-    panel_text_ = panel("panel1", QString(), QString(), 1);
-    panel_caps_ = panel("panel2", QStringLiteral("CAPS"), QStringLiteral("Caps Lock"), 0);
-    panel_num_ = panel("panel3", QStringLiteral("NUM"), QStringLiteral("Num Lock"), 0);
-    panel_ins_ = panel("panel4", QStringLiteral("INS"), QStringLiteral("Insert"), 0);
+    // The caret's place changes at every keystroke: its panel lies in a box that the bar sizes, and takes
+    // the box's size as its fixed size, so that a new text repaints the panel and lays out nothing.
+    place_box_ = new QWidget(stbar_);
+    place_box_->installEventFilter(this);
+    stbar_->addWidget(place_box_, 1);
+    panel_text_ = panel(place_box_, "panel1", QString(), QString(), 1);
+    panel_caps_ = panel(stbar_, "panel2", QStringLiteral("CAPS"), QStringLiteral("Caps Lock"), 0);
+    panel_num_ = panel(stbar_, "panel3", QStringLiteral("NUM"), QStringLiteral("Num Lock"), 0);
+    panel_ins_ = panel(stbar_, "panel4", QStringLiteral("INS"), QStringLiteral("Insert"), 0);
     // The lock keys' state is known from the first keystroke on; until then both show as off, which
     // Caps Lock nearly always is at the start.
     update_key_panels(0);
@@ -248,6 +260,14 @@ void Editor::build_menus() {
     listagem->addSeparator();
     m_hex_ = action(listagem, "m_hex", QStringLiteral("&HEX"), {}, nullptr);
 
+    // Beyond the designed menus, how the text is shown. Syntax colours are off unless asked for: the text
+    // is drawn in one colour as designed.
+    QMenu* exibir = add_menu("m_exibir", QStringLiteral("E&xibir"));
+    m_cores_ = action(exibir, "m_cores", QStringLiteral("&Cores na sintaxe"), {}, nullptr);
+    m_cores_->setCheckable(true);
+    connect(m_cores_, &QAction::triggered, this,
+            [this](bool on) { common::guarded([&] { set_syntax_colours(on); }); });
+
     QMenu* ajuda = add_menu("m_ajuda", QStringLiteral("&Ajuda"));
     action(ajuda, "m_sobre", QStringLiteral("&Sobre..."), QKeySequence(Qt::Key_F1), &Editor::sobre);
 
@@ -302,6 +322,9 @@ void Editor::load_window() {
     loaded_ = true;
     recent_.load(common::program_file(common::kEditorRecentFileName));
     show_recent_files();
+    common::Preferences preferences;
+    preferences.load(common::program_file(common::kPreferencesFileName));
+    show_syntax_colours(preferences.flag(kSyntaxColoursPreference).value_or(false));
     // The board-tool paths start at their built-in defaults in the program-wide values; the settings file,
     // read before this window opens, has already replaced those it gives.
     set_title(from_utf8(editor::kUnsavedName));
@@ -417,6 +440,7 @@ void Editor::put_template() {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     tprog_->setPlainText(text);
     format_ = editor::SourceFormat{};
+    source_format_changed();
     mixed_file_.reset();
     tprog_->document()->setModified(false);
 }
@@ -538,6 +562,7 @@ bool Editor::open_path(const QString& path) {
 
     tprog_->setPlainText(from_utf8(editor::editor_text(*file)));
     format_ = file->format;
+    source_format_changed();
     mixed_file_.reset();
     if (editor::has_mixed_line_ends(*file)) mixed_file_ = std::move(*file);
     tprog_->document()->setModified(false);
@@ -563,6 +588,7 @@ bool Editor::write_source(const QString& path, QString* reason) {
     const QByteArray bytes(encoded.bytes.data(), static_cast<qsizetype>(encoded.bytes.size()));
     if (!common::save_file_whole(path, bytes, reason)) return false;
     format_ = encoded.format;
+    source_format_changed();
     tprog_->document()->setModified(false);
     return true;
 }
@@ -726,6 +752,15 @@ void Editor::show_error_line(int line, const QString& message) {
     tprog_->setFocus();
     move_caret_to_line(line, true);
     set_status_simple(message);
+    // The message stays the assembler's own; why a valid instruction failed is told beside it.
+    const QTextBlock block = tprog_->document()->findBlockByNumber(line - 1);
+    if (block.isValid() && editor::is_cut_line(record_lines_, line)) {
+        const QString text = block.text();
+        const std::size_t bytes = editor::saved_line_bytes(
+            {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())},
+            format_.encoding);
+        simple_text_->setToolTip(QString::fromUtf8(editor::cut_line_tip(line, bytes)));
+    }
 }
 
 void Editor::move_caret_to_line(int line, bool select_line) {
@@ -920,6 +955,34 @@ void Editor::listing_hex() {
     m_hex_->setChecked(!m_hex_->isChecked());
 }
 
+void Editor::set_syntax_colours(bool on) {
+    show_syntax_colours(on);
+    // Written at once: the Simulator's "&Sair" ends the program without any window's closing steps.
+    common::change_preferences(common::program_file(common::kPreferencesFileName),
+                               [on](common::Preferences& p) { p.set_flag(kSyntaxColoursPreference, on); });
+}
+
+void Editor::show_syntax_colours(bool on) {
+    m_cores_->setChecked(on);
+    if (on == (colours_ != nullptr)) return;
+    // Colouring the whole text, or taking its colours away, tells the text box that its contents changed,
+    // though no letter did: the status bar keeps an assembly's message. At once rather than when the
+    // window next handles its events, so that nothing of it comes later.
+    recolouring_ = true;
+    if (on) {
+        colours_ = new SyntaxColours(tprog_->document());
+        colours_->rehighlight();
+    } else {
+        delete colours_;  // the text back in its one colour
+        tprog_->viewport()->update();
+    }
+    recolouring_ = false;
+}
+
+bool Editor::syntax_colours() const {
+    return colours_ != nullptr;
+}
+
 // --- EditorLink ---
 
 void Editor::select_source_line(int line) {
@@ -971,10 +1034,12 @@ bool Editor::editor_visible() const {
 
 void Editor::set_status_simple(const QString& text) {
     simple_text_->setText(text);
+    simple_text_->setToolTip(QString());
     if (status_simple_) return;
     status_simple_ = true;
-    for (QLabel* l : {panel_text_, panel_caps_, panel_num_, panel_ins_})
-        l->hide();
+    for (QWidget* w : {place_box_, static_cast<QWidget*>(panel_caps_), static_cast<QWidget*>(panel_num_),
+                       static_cast<QWidget*>(panel_ins_)})
+        w->hide();
     simple_text_->show();
 }
 
@@ -982,12 +1047,34 @@ void Editor::set_status_normal() {
     if (!status_simple_) return;
     status_simple_ = false;
     simple_text_->hide();
-    for (QLabel* l : {panel_text_, panel_caps_, panel_num_, panel_ins_})
-        l->show();
+    for (QWidget* w : {place_box_, static_cast<QWidget*>(panel_caps_), static_cast<QWidget*>(panel_num_),
+                       static_cast<QWidget*>(panel_ins_)})
+        w->show();
 }
 
 QString Editor::status_text() const {
     return status_simple_ ? simple_text_->text() : panel_text_->text();
+}
+
+void Editor::source_format_changed() {
+    static_cast<SourceBox*>(tprog_)->set_saved_encoding(format_.encoding);
+    show_caret_place();
+}
+
+void Editor::show_caret_place() {
+    const QTextCursor caret = tprog_->textCursor();
+    const QTextBlock block = caret.block();
+    const QString text = block.text();
+    const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()),
+                                    static_cast<std::size_t>(text.size()));
+    const int line = block.blockNumber() + 1;
+    const std::size_t bytes = editor::saved_line_bytes(units, format_.encoding);
+    const QString place = QString::fromUtf8(
+        bytes > editor::kAssemblerLineBytes
+            ? editor::long_line_text(line, bytes)
+            : editor::caret_place_text(
+                  line, editor::caret_column(units, static_cast<std::size_t>(caret.positionInBlock()))));
+    if (panel_text_->text() != place) panel_text_->setText(place);
 }
 
 void Editor::update_key_panels(quint32 native_modifiers) {
@@ -997,6 +1084,8 @@ void Editor::update_key_panels(quint32 native_modifiers) {
 }
 
 bool Editor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == place_box_ && event->type() == QEvent::Resize)
+        panel_text_->setFixedSize(place_box_->size());
     if (watched == tprog_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         update_key_panels(key->nativeModifiers());

@@ -37,10 +37,13 @@ class FormProcurar;
 class FormSobre;
 class FormSubst;
 class SourceList;
+class SyntaxColours;
 
 class Editor : public QMainWindow, public common::EditorLink {
   public:
     static constexpr const char* kSaveQuestion = "Salvar as alterações?";
+    // The entry of the program's preferences file that keeps "&Cores na sintaxe".
+    static constexpr const char* kSyntaxColoursPreference = "editor.cores";
 
     // How a Montar ended.
     enum class Assembly {
@@ -85,6 +88,9 @@ class Editor : public QMainWindow, public common::EditorLink {
     void listing_normal();
     void listing_vhdl();
     void listing_hex();
+    // "&Cores na sintaxe": the text in colours or in one; kept in the preferences file at once.
+    void set_syntax_colours(bool on);
+    bool syntax_colours() const;
 
     // --- What the window shows ---
     QString current_path() const { return current_path_; }  // the file dialog's file name
@@ -161,6 +167,12 @@ class Editor : public QMainWindow, public common::EditorLink {
     void start_xsload(const std::string& xsload_path, const std::string& source);
     void tell_download_failure(const QString& details);
     void move_caret_to_line(int line, bool select_line);
+    // The first status panel: the caret's line and column, or how long its line is when the assembler
+    // would cut it.
+    void show_caret_place();
+    // After `format_` changed: lines are counted in bytes as they are now saved.
+    void source_format_changed();
+    void show_syntax_colours(bool on);
 
     common::Prompts& prompts_;
     common::SimulatorLink& simulator_;
@@ -182,11 +194,13 @@ class Editor : public QMainWindow, public common::EditorLink {
     bool loaded_ = false;
     bool closing_ = false;
     bool status_simple_ = false;
+    bool recolouring_ = false;  // the syntax colours are being put on or taken off
 
     QPlainTextEdit* tprog_ = nullptr;
     SourceList* l_asm_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QStatusBar* stbar_ = nullptr;
+    QWidget* place_box_ = nullptr;  // holds panel_text_ at the size the status bar gives it
     QLabel* panel_text_ = nullptr;
     QLabel* panel_caps_ = nullptr;
     QLabel* panel_num_ = nullptr;
@@ -197,6 +211,8 @@ class Editor : public QMainWindow, public common::EditorLink {
     QAction* m_lnormal_ = nullptr;
     QAction* m_lvhdl_ = nullptr;
     QAction* m_hex_ = nullptr;
+    QAction* m_cores_ = nullptr;
+    QPointer<SyntaxColours> colours_;
     std::array<QAction*, common::RecentFiles::kCount> m_cache_{};
     QPointer<FormProcurar> form_procurar_;
     QPointer<FormSubst> form_subst_;

@@ -1,7 +1,11 @@
-// The Editor's text box: a plain-text box that takes a paste only when there is something to paste.
+// The Editor's text box: a plain-text box that takes a paste only when there is something to paste, and
+// that marks, on every line longer than the assembler reads, where the bytes it reads end.
 #pragma once
 
 #include <QPlainTextEdit>
+#include <optional>
+
+#include "editor/source_text.h"
 
 namespace vexm::editorwin {
 
@@ -16,6 +20,18 @@ class SourceBox : public QPlainTextEdit {
     // nothing done.
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+
+    // The encoding the text is saved in, which decides how many bytes a line is.
+    void set_saved_encoding(editor::SourceEncoding encoding);
+    editor::SourceEncoding saved_encoding() const { return encoding_; }
+    // Where the guide of `block` stands, in the viewport: nothing for a line the assembler reads whole.
+    std::optional<int> line_limit_guide(const QTextBlock& block) const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    editor::SourceEncoding encoding_ = editor::SourceEncoding::Utf8;
 };
 
 }  // namespace vexm::editorwin

@@ -100,6 +100,7 @@ Form1::Form1(common::EditorLink& editor, common::Prompts& prompts, Creation crea
     sim_.set_display(this);
     build_controls();
     build_menus();
+    add_keyboard_access();
     show_registers(sim_.state);  // "00" in every box from the start, as after a reset
     // A changed box shows the colour inside; a flag also around its box, which shows it more plainly.
     for (std::size_t i = 0; i < plain_palettes_.size(); ++i) {

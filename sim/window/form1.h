@@ -123,6 +123,8 @@ class Form1 : public QMainWindow, private sim::Display {
 
     void build_controls();
     void build_menus();
+    // Keys for the run buttons, the Tab order and the lists' menu from the keyboard (form1_keyboard.cpp).
+    void add_keyboard_access();
     void read_settings();
     void write_recent_files();
     void show_recent_files();

@@ -63,6 +63,38 @@ Form2::Form2(QWidget* simulator_window) : QWidget(simulator_window, Qt::Window) 
     grid->setRowMinimumHeight(row++, 6);
     grid->addWidget(warning, row++, 0, 1, 2);
 
+    // After the designed texts: the keys. Headings no wider than the designed ones, so the columns above
+    // keep their places.
+    auto* keys = new QLabel(QStringLiteral("Teclas"), this);
+    keys->setObjectName(QStringLiteral("teclas"));
+    QFont bold = keys->font();
+    bold.setBold(true);
+    keys->setFont(bold);
+    grid->setRowMinimumHeight(row++, 6);
+    grid->addWidget(keys, row++, 0, 1, 2);
+    static constexpr Entry kKeys[] = {
+        {"Botões", "F10 Step, F11 Run, Ctrl+F11 Run MAX, Esc Stop, Ctrl+R Reseta."},
+        {"Depurar",
+         "F7 Volta um passo, Shift+F7 Volta até o ponto de parada, F9 Ponto de parada (na linha selecionada "
+         "da memória), Shift+F9 Remove todos os pontos de parada, F8 Última escrita (do endereço da linha "
+         "selecionada)."},
+        {"Memória", "Shift+F10 ou a tecla Menu abrem os comandos de Depurar na linha selecionada."},
+        {"Exibir",
+         "Ctrl++ aumenta, Ctrl+- diminui, Ctrl+0 volta ao tamanho normal (ou Ctrl e a roda do mouse)."},
+        {"Tab", "Passa pela memória, registradores, flags, botões, velocidade e variáveis."},
+    };
+    for (const Entry& e : kKeys) {
+        auto* heading = new QLabel(QString::fromUtf8(e.heading), this);
+        heading->setFont(bold);
+        heading->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        auto* text = new QLabel(QString::fromUtf8(e.text), this);
+        text->setObjectName(QString::fromUtf8(e.heading));
+        text->setWordWrap(true);
+        grid->addWidget(heading, row, 0, Qt::AlignTop);
+        grid->addWidget(text, row, 1, Qt::AlignTop);
+        ++row;
+    }
+
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("Command1"));
     ok->setDefault(true);

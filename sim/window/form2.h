@@ -1,5 +1,6 @@
-// The help window `Form2` ("Ajuda"): what each button, store option and the memory double-click do.
-// "OK" (`Command1`) closes it and brings the Simulator window back.
+// The help window `Form2` ("Ajuda"): what each button, store option and the memory double-click do, then
+// the keys of the run buttons, of "&Depurar" and of the zoom. "OK" (`Command1`) closes it and brings the
+// Simulator window back.
 #pragma once
 
 #include <QWidget>

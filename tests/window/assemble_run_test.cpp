@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -181,6 +182,36 @@ class AssembleRunTest : public QObject {
         auto* form = program_->simulator();
         trigger("m_rodar");
         QCOMPARE(program_->simulator(), form);
+    }
+
+    // A valid instruction followed by a long comment: the assembler reads the comment's end as a line of
+    // its own and calls it invalid. The message stays the assembler's; its tool tip says why.
+    void an_error_on_a_cut_line_says_why_data() {
+        QTest::addColumn<QByteArray>("line");  // line 2 of the source
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("cut line") << "        LDA A ; n\xC3\xBAmero " + QByteArray(60, 'c')
+                                  << "A linha 2 tem 84 bytes; o montador lê 78 por linha e leu o resto como "
+                                     "outra linha.";
+        QTest::newRow("whole line") << QByteArray("        FOO A ; curto") << QString();
+    }
+    void an_error_on_a_cut_line_says_why() {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, tip);
+        open_source("corte.asm",
+                    ".code\r\n" + line + "\r\nHLT\r\n.endcode\r\n.data\r\nA: DB #1\r\n.enddata\r\n");
+        QTest::keyClick(tprog(), Qt::Key_End, Qt::ControlModifier);  // an edit, saved by Montar
+        tprog()->textCursor().insertText(QStringLiteral("; fim"));
+        QCOMPARE(editor().montar(), Editor::Assembly::Failed);
+        QCOMPARE(caret_line(), 2);
+        QCOMPARE(editor().status_text(), QStringLiteral("Instrucao invalida."));
+        auto* bar = editor().findChild<QLabel*>(QStringLiteral("simple"));
+        QCOMPARE(bar->toolTip(), tip);
+        // Mended, the next outcome comes without it.
+        QTextCursor c(tprog()->document()->findBlockByNumber(1));
+        c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        c.insertText(QStringLiteral("        LDA A"));
+        QCOMPARE(editor().montar(), Editor::Assembly::Succeeded);
+        QCOMPARE(bar->toolTip(), QString());
     }
 
     // Notepad's "UTF-8 with BOM": the Editor saves the mark back, and the assembler reads past it, so a

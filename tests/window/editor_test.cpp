@@ -4,6 +4,8 @@
 #include "editor/window/editor.h"
 
 #include "editor/window/source_box.h"
+#include "editor/window/syntax_colours.h"
+#include "editor/window/text_search.h"
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -32,10 +34,12 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QToolBar>
 #include <QtTest>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -46,6 +50,7 @@
 #include "asm/writers.h"
 #include "common/file_ops.h"
 #include "common/platform.h"
+#include "common/preferences_file.h"
 #include "common/program_icon.h"
 #include "common/program_values.h"
 #include "common/prompts.h"
@@ -205,7 +210,8 @@ class EditorTest : public QObject {
 
     void status_bar_has_its_panels_and_a_simple_mode() {
         auto* bar = get<QStatusBar>("StBar1");
-        QCOMPARE(get<QLabel>("panel1")->text(), QString());
+        // The first panel, empty as designed, shows where the caret is: the one change of a designed text.
+        QCOMPARE(get<QLabel>("panel1")->text(), QStringLiteral("Linha 1, Coluna 1"));
         QCOMPARE(get<QLabel>("panel2")->text(), QStringLiteral("CAPS"));
         QCOMPARE(get<QLabel>("panel2")->toolTip(), QStringLiteral("Caps Lock"));
         QCOMPARE(get<QLabel>("panel3")->text(), QStringLiteral("NUM"));
@@ -221,7 +227,18 @@ class EditorTest : public QObject {
         type(QStringLiteral("x"));
         QVERIFY(!editor_->status_simple());
         QVERIFY(get<QLabel>("panel2")->isVisible());
-        QCOMPARE(editor_->status_text(), QString());
+        QCOMPARE(editor_->status_text(), QStringLiteral("Linha 1, Coluna 2"));
+        // The first panel takes the room the others leave, at any width, and its longest text fits.
+        auto* place = get<QLabel>("panel1");
+        for (const int width : {446, 700, 446}) {
+            editor_->resize(width, editor_->height());
+            QCoreApplication::processEvents();
+            QCOMPARE(place->geometry(), QRect(QPoint(0, 0), place->parentWidget()->size()));
+            const int gap = get<QLabel>("panel2")->x() - place->parentWidget()->geometry().right();
+            QVERIFY2(gap > 0 && gap < 10, qPrintable(QString::number(gap)));
+        }
+        place->setText(QStringLiteral("Linha 7000: 119 bytes, o montador lê 78"));
+        QVERIFY(place->sizeHint().width() <= place->width());
     }
 
     void toolbar_has_twelve_buttons_in_order() {
@@ -290,7 +307,8 @@ class EditorTest : public QObject {
         QStringList titles;
         for (QAction* a : editor_->menuBar()->actions())
             titles << a->text();
-        QCOMPARE(titles, QStringList({"&Arquivo", "&Editar", "&Opções", "&Executar", "&Listagem", "&Ajuda"}));
+        QCOMPARE(titles, QStringList({"&Arquivo", "&Editar", "&Opções", "&Executar", "&Listagem", "E&xibir",
+                                      "&Ajuda"}));
         QCOMPARE(
             entries(get<QMenu>("m_arquivo")),
             QStringList({"m_simulador", "-", "m_novo", "m_abrir", "m_salvar", "m_salvarcomo", "-",
@@ -300,6 +318,9 @@ class EditorTest : public QObject {
         QCOMPARE(entries(get<QMenu>("m_executar")),
                  QStringList({"m_montar", "m_rodar", "-", "m_rdireto", "m_rsocarrega", "-", "m_download"}));
         QCOMPARE(entries(get<QMenu>("m_listagem")), QStringList({"m_lnormal", "m_lvhdl", "-", "m_hex"}));
+        QCOMPARE(entries(get<QMenu>("m_exibir")), QStringList({"m_cores"}));
+        QCOMPARE(get<QAction>("m_cores")->text(), QStringLiteral("&Cores na sintaxe"));
+        QVERIFY(get<QAction>("m_cores")->isCheckable());
         QVERIFY(checked("m_rsocarrega"));
         QVERIFY(!checked("m_rdireto") && !checked("m_lnormal") && !checked("m_lvhdl") && !checked("m_hex"));
         // No efcache.dat yet: the four entries are empty.
@@ -1122,6 +1143,265 @@ class EditorTest : public QObject {
         editor_->select_source_line(5);  // no such entry: skipped
         editor_->hide_source_list();
         QVERIFY(!l_asm()->isVisible());
+    }
+
+    // --- Where the caret is, and the assembler's line limit ---
+
+    void the_first_panel_follows_the_caret_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("line");      // the caret's, from 1
+        QTest::addColumn<int>("position");  // in the line, in UTF-16 units
+        QTest::addColumn<QString>("shown");
+        const QByteArray long_line = "        LDA A ; " + QByteArray(70, 'c');  // 86 bytes
+        QTest::newRow("start") << QByteArray("LDA A\nHLT\n") << 1 << 0 << "Linha 1, Coluna 1";
+        QTest::newRow("a tab counts one") << QByteArray("X:\n\tLDA A\n") << 2 << 2 << "Linha 2, Coluna 3";
+        QTest::newRow("a letter beyond the basic plane counts one")
+            << QByteArray("; \xF0\x9F\x98\x80x\n") << 1 << 4 << "Linha 1, Coluna 4";
+        QTest::newRow("line end") << QByteArray("A\nHLT\n") << 2 << 3 << "Linha 2, Coluna 4";
+        QTest::newRow("exactly 78 bytes") << QByteArray(78, 'x') + "\n" << 1 << 78 << "Linha 1, Coluna 79";
+        QTest::newRow("long line, anywhere on it") << "HLT\n" + long_line + "\n"
+                                                   << 2 << 0 << "Linha 2: 86 bytes, o montador lê 78";
+        // The bytes as the file is saved: an accent is two in UTF-8, one in Windows-1252.
+        QTest::newRow("accent in UTF-8") << QByteArray(77, 'x') + "\xC3\xA9\n"
+                                         << 1 << 0 << "Linha 1: 79 bytes, o montador lê 78";
+        QTest::newRow("accent in Windows-1252") << QByteArray(77, 'x') + "\xE9\n"
+                                                << 1 << 0 << "Linha 1, Coluna 1";
+    }
+    void the_first_panel_follows_the_caret() {
+        QFETCH(QByteArray, file);
+        QFETCH(int, line);
+        QFETCH(int, position);
+        QFETCH(QString, shown);
+        write_bytes(path("caret.asm"), file);
+        open(path("caret.asm"));
+        QTextCursor c(tprog()->document()->findBlockByNumber(line - 1));
+        c.setPosition(c.position() + position);
+        tprog()->setTextCursor(c);
+        QCOMPARE(get<QLabel>("panel1")->text(), shown);
+        QCOMPARE(editor_->status_text(), shown);
+    }
+
+    void the_panel_follows_typing_and_comes_back_after_an_assembly_message() {
+        tprog()->setFocus();
+        QTest::keyClick(tprog(), Qt::Key_Down);
+        QCOMPARE(editor_->status_text(), QStringLiteral("Linha 2, Coluna 1"));
+        type(QString(78, QLatin1Char('x')));
+        QCOMPARE(editor_->status_text(), QStringLiteral("Linha 2, Coluna 79"));
+        tprog()->insertPlainText(QStringLiteral("é"));  // bytes 79 and 80: the assembler would cut the line
+        QCOMPARE(editor_->status_text(), QStringLiteral("Linha 2: 80 bytes, o montador lê 78"));
+        QTest::keyClick(tprog(), Qt::Key_Backspace);
+        QCOMPARE(editor_->status_text(), QStringLiteral("Linha 2, Coluna 79"));
+        // The simple mode shows only the message; typing brings the place back.
+        editor_->set_status_simple(QStringLiteral("Instrucao invalida."));
+        QCOMPARE(editor_->status_text(), QStringLiteral("Instrucao invalida."));
+        QVERIFY(!get<QLabel>("panel1")->isVisible());
+        type(QStringLiteral("y"));
+        QCOMPARE(editor_->status_text(), QStringLiteral("Linha 2: 79 bytes, o montador lê 78"));
+
+        // A Windows-1252 file that gains a letter it cannot hold is saved as UTF-8: counted so at once.
+        write_bytes(path("w.asm"), QByteArray(76, 'x') + "\xE9\n");
+        prompts_.next_save_answer(SaveAnswer::No);
+        open(path("w.asm"));
+        tprog()->moveCursor(QTextCursor::EndOfLine);
+        tprog()->insertPlainText(QStringLiteral("€"));  // 0x80 in Windows-1252: 78 bytes
+        QCOMPARE(editor_->status_text(), QStringLiteral("Linha 1, Coluna 79"));
+        tprog()->insertPlainText(QStringLiteral("Ω"));
+        QCOMPARE(editor_->status_text(), QStringLiteral("Linha 1: 83 bytes, o montador lê 78"));
+    }
+
+    // Each line longer than the assembler reads shows, faintly, where the bytes it reads end: over the
+    // blank after the 78th byte here, so the guide's pixels are the only ones there.
+    void a_faint_guide_marks_where_the_assembler_stops_reading() {
+        const QByteArray read_whole = "; " + QByteArray(75, 'x') + "\xC3\xA9";  // 79 bytes, 78 characters
+        const QByteArray fits = "; " + QByteArray(76, 'x');                     // 78 bytes
+        write_bytes(path("guia.asm"),
+                    fits + "          \n" + "; " + QByteArray(76, 'x') + "          \n" + read_whole + "\n");
+        open(path("guia.asm"));
+        auto* box = static_cast<vexm::editorwin::SourceBox*>(tprog());
+        editor_->resize(1200, 500);  // every line whole in view
+        QCoreApplication::processEvents();
+        QTextDocument* doc = tprog()->document();
+        const auto at = [&](int line, int units) {
+            QTextCursor c(doc->findBlockByNumber(line));
+            c.setPosition(c.position() + units);
+            return tprog()->cursorRect(c);
+        };
+        // The first line is 88 bytes: the guide after its 78th character, a blank.
+        QCOMPARE(box->line_limit_guide(doc->findBlockByNumber(0)), std::optional<int>(at(0, 78).left()));
+        QCOMPARE(box->line_limit_guide(doc->findBlockByNumber(2)), std::optional<int>(at(2, 77).left()));
+        const QImage with_guide = tprog()->viewport()->grab().toImage();
+        const QRect line = at(0, 78);
+        const QColor ground = tprog()->palette().color(QPalette::Base);
+        const QColor drawn = with_guide.pixelColor(line.left(), line.center().y());
+        QVERIFY2(drawn != ground && drawn.lightness() < 140, qPrintable(drawn.name()));  // there, and faint
+        QCOMPARE(with_guide.pixelColor(line.left() + 3, line.center().y()), ground);
+        // A line of 78 bytes and one of 78 blanks: no guide.
+        write_bytes(path("curta.asm"), fits + "\n" + QByteArray(78, ' ') + "\n");
+        open(path("curta.asm"));
+        QCOMPARE(box->line_limit_guide(doc->findBlockByNumber(0)), std::nullopt);
+        QCOMPARE(box->line_limit_guide(doc->findBlockByNumber(1)), std::nullopt);
+        const QImage without = tprog()->viewport()->grab().toImage();
+        const QRect blank = at(1, 40);
+        QCOMPARE(without.pixelColor(at(0, 78).left(), at(0, 78).center().y()), ground);
+        QCOMPARE(without.pixelColor(blank.left(), blank.center().y()), ground);
+    }
+
+    // --- Syntax colours ---
+
+    void syntax_colours_are_off_until_asked_for() {
+        QVERIFY(!checked("m_cores"));
+        QVERIFY(!editor_->syntax_colours());
+        QVERIFY(!tprog()->document()->findChild<QSyntaxHighlighter*>());
+        write_bytes(path("soma.asm"), kSoma);
+        open(path("soma.asm"));
+        QCoreApplication::processEvents();
+        for (QTextBlock b = tprog()->document()->begin(); b.isValid(); b = b.next())
+            QVERIFY(b.layout()->formats().isEmpty());
+    }
+
+    void syntax_colours_colour_each_kind_legibly_and_nothing_else() {
+        const QByteArray source = "INICIO: LDA #0FFH,I ; número\r\n        DB #1\r\n";
+        write_bytes(path("cores.asm"), source);
+        open(path("cores.asm"));
+        editor_->set_status_simple(QStringLiteral("Sucesso."));
+        trigger("m_cores");
+        QVERIFY(checked("m_cores"));
+        QVERIFY(editor_->syntax_colours());
+        QCoreApplication::processEvents();
+        // The colour of the letter at each place of the first line.
+        const QTextBlock first = tprog()->document()->firstBlock();
+        const auto colour_at = [](const QTextBlock& block, int position) {
+            for (const QTextLayout::FormatRange& r : block.layout()->formats()) {
+                if (position >= r.start && position < r.start + r.length)
+                    return r.format.foreground().color();
+            }
+            return QColor();
+        };
+        using vexm::editor::SyntaxKind;
+        const QColor label = colour_at(first, 0), mnemonic = colour_at(first, 8), mark = colour_at(first, 12),
+                     number = colour_at(first, 13), comment = colour_at(first, 20),
+                     directive = colour_at(first.next(), 8);
+        QCOMPARE(label, vexm::editorwin::SyntaxColours::colour(SyntaxKind::Label));
+        QCOMPARE(mnemonic, vexm::editorwin::SyntaxColours::colour(SyntaxKind::Mnemonic));
+        QCOMPARE(mark, vexm::editorwin::SyntaxColours::colour(SyntaxKind::AddressingMark));
+        QCOMPARE(colour_at(first, 17), mark);  // ",I"
+        QCOMPARE(number, vexm::editorwin::SyntaxColours::colour(SyntaxKind::Number));
+        QCOMPARE(comment, vexm::editorwin::SyntaxColours::colour(SyntaxKind::Comment));
+        QCOMPARE(directive, vexm::editorwin::SyntaxColours::colour(SyntaxKind::Directive));
+        QVERIFY(!colour_at(first, 7).isValid());  // the blank keeps the box's own colour
+        // Six colours apart from each other and from plain text, each legible on the box's ground
+        // (a contrast of at least 4.5 to 1).
+        const auto luminance = [](const QColor& c) {
+            const auto channel = [](double v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const QColor ground = tprog()->palette().color(QPalette::Base);
+        const QList<QColor> colours{
+            label, mnemonic, mark, number, comment, directive, tprog()->palette().color(QPalette::Text)};
+        for (qsizetype i = 0; i < colours.size(); ++i) {
+            const double contrast = (luminance(colours[i]) + 0.05) / (luminance(ground) + 0.05);
+            QVERIFY2(contrast >= 4.5, qPrintable(colours[i].name()));
+            for (qsizetype j = 0; j < i; ++j)
+                QVERIFY2(colours[i] != colours[j], qPrintable(colours[i].name()));
+        }
+        // Colours are no change of the text: no question on closing, nothing to undo, the assembly's
+        // message stays.
+        QVERIFY(!editor_->text_changed());
+        QVERIFY(!tprog()->document()->isUndoAvailable());
+        QVERIFY(editor_->status_simple());
+        trigger("m_cores");
+        QVERIFY(!editor_->syntax_colours());
+        QVERIFY(first.layout()->formats().isEmpty());
+        QVERIFY(!editor_->text_changed());
+    }
+
+    // Saved with colours or without, after the same edits, the bytes are the same.
+    void saved_bytes_do_not_depend_on_the_colours() {
+        const QByteArray source = "; soma com acentuação\r\nINICIO: LDA #5\r\n\tADD B ; fim\r\nHLT";
+        QByteArray saved[2];
+        for (const bool colours : {false, true}) {
+            write_bytes(path("bytes.asm"), source);
+            open(path("bytes.asm"));
+            if (colours != editor_->syntax_colours()) trigger("m_cores");
+            QCoreApplication::processEvents();
+            tprog()->setFocus();
+            tprog()->moveCursor(QTextCursor::End);
+            type(QStringLiteral("  STA C ; "));
+            tprog()->insertPlainText(QStringLiteral("é"));
+            QVERIFY(editor_->salvar());
+            saved[colours] = read_bytes(path("bytes.asm"));
+        }
+        QCOMPARE(saved[1], saved[0]);
+        QCOMPARE(saved[0], source + "\r\n  STA C ; \xC3\xA9");
+    }
+
+    // The selections drawn on the text, an assembly error's line and a found word, look the same with
+    // colours on: the box's selection colours win over the syntax's.
+    void selections_look_the_same_with_colours_on() {
+        write_bytes(path("sel.asm"), "INICIO: LDA #5 ; um\nLOOP:   ADD VALOR,I\nHLT\n");
+        open(path("sel.asm"));
+        bool found = true;
+        const auto picture_of = [&](bool colours, bool whole_line) {
+            if (colours != editor_->syntax_colours()) trigger("m_cores");
+            QCoreApplication::processEvents();
+            QTextCursor c(tprog()->document()->findBlockByNumber(0));
+            tprog()->setTextCursor(c);
+            if (whole_line) {
+                c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+                tprog()->setTextCursor(c);
+            } else {
+                found = found && vexm::editorwin::find_next_word(tprog(), QStringLiteral("ADD"), false) >= 0;
+            }
+            tprog()->clearFocus();  // no caret, which blinks, in the pictures
+            QCoreApplication::processEvents();
+            // The selected letters and the blank after them.
+            QTextCursor from = tprog()->textCursor(), to = from;
+            from.setPosition(from.selectionStart());
+            to.setPosition(to.selectionEnd());
+            const QRect selected = tprog()->cursorRect(from).united(tprog()->cursorRect(to));
+            return tprog()->viewport()->grab().toImage().copy(selected);
+        };
+        for (const bool whole_line : {true, false}) {
+            const QImage plain = picture_of(false, whole_line);
+            const QImage coloured = picture_of(true, whole_line);
+            QVERIFY(found);
+            QCOMPARE(coloured, plain);
+        }
+        // Elsewhere the colours do show.
+        const auto whole = [&](bool colours) {
+            if (colours != editor_->syntax_colours()) trigger("m_cores");
+            QCoreApplication::processEvents();
+            tprog()->setTextCursor(QTextCursor(tprog()->document()->findBlockByNumber(2)));
+            return tprog()->viewport()->grab().toImage();
+        };
+        QVERIFY(whole(true) != whole(false));
+    }
+
+    void syntax_colours_are_written_at_once_and_read_at_start() {
+        const std::string preferences = vexm::common::program_file(vexm::common::kPreferencesFileName);
+        trigger("m_cores");
+        // Written now, beside vexmsim.ini and not in it (which only closing the window writes).
+        vexm::common::Preferences p;
+        p.load(preferences);
+        QCOMPARE(p.flag(Editor::kSyntaxColoursPreference), std::optional<bool>(true));
+        QVERIFY(!QFile::exists(path("vexmsim.ini")));
+        editor_.reset();  // no closing steps
+        editor_ = make_editor();
+        QVERIFY(checked("m_cores"));
+        QVERIFY(editor_->syntax_colours());
+        trigger("m_cores");
+        p.load(preferences);
+        QCOMPARE(p.flag(Editor::kSyntaxColoursPreference), std::optional<bool>(false));
+        // Whatever else the file holds is kept; a value that is no mark leaves the colours off.
+        write_bytes(path("vexmsim-preferencias.ini"), "simulador.zoom=150\neditor.cores=talvez\n\xFF\xFE\n");
+        editor_ = make_editor();
+        QVERIFY(!checked("m_cores"));
+        trigger("m_cores");
+        p.load(preferences);
+        QCOMPARE(p.number("simulador.zoom", 67, 300), std::optional<int>(150));
+        QCOMPARE(p.flag(Editor::kSyntaxColoursPreference), std::optional<bool>(true));
     }
 };
 

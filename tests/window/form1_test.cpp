@@ -17,10 +17,12 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #ifndef Q_OS_WIN
@@ -1010,6 +1012,178 @@ class Form1Test : public QObject {
         QTest::mouseClick(help->findChild<QPushButton*>("Command1"), Qt::LeftButton);
         QTRY_VERIFY(alive.isNull());  // unloaded
         QVERIFY(form_->isVisible());
+    }
+
+    // --- The window from the keyboard ---
+
+    void run_keys_press_their_buttons_wherever_the_focus_is_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("F10 Step") << int(Qt::Key_F10) << int(Qt::NoModifier) << "b_step"
+                                  << "Step (F10)";
+        QTest::newRow("F11 Run") << int(Qt::Key_F11) << int(Qt::NoModifier) << "b_run"
+                                 << "Run (F11)";
+        QTest::newRow("Ctrl+F11 Run MAX") << int(Qt::Key_F11) << int(Qt::ControlModifier) << "b_run2"
+                                          << "Run MAX (Ctrl+F11)";
+        QTest::newRow("Esc Stop") << int(Qt::Key_Escape) << int(Qt::NoModifier) << "b_stop"
+                                  << "Stop (Esc)";
+        QTest::newRow("Ctrl+R Reseta") << int(Qt::Key_R) << int(Qt::ControlModifier) << "b_reset"
+                                       << "Reseta (Ctrl+R)";
+    }
+    void run_keys_press_their_buttons_wherever_the_focus_is() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, button);
+        QFETCH(QString, tip);
+        assemble("soma", kSoma);
+        open(path("soma.vxm"));
+        QApplication::setActiveWindow(form_.get());
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        auto* b = get<QPushButton>(button.toLatin1().constData());
+        QCOMPARE(b->toolTip(), tip);
+        QVERIFY(!b->text().contains(QLatin1Char('(')));  // the caption as designed
+        QSignalSpy pressed(b, &QPushButton::clicked);
+        int expected = 0;
+        for (const char* name :
+             {"mem_l", "memhex_l", "ac_t", "ir_t", "z_t", "b_volta", "b_hreset", "HScroll1", "g_vars"}) {
+            form_->reset();
+            auto* w = get<QWidget>(name);
+            w->setFocus();
+            QVERIFY2(w->hasFocus(), name);
+            QTest::keyClick(w, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QVERIFY2(pressed.count() == ++expected, name);
+        }
+        // And the command ran: Step moves on one instruction, Run and Run MAX to the HLT.
+        if (button == "b_step") QCOMPARE(steps(), 1);
+        if (button == "b_run" || button == "b_run2") QCOMPARE(box("ir_t"), QString("F0"));
+    }
+
+    void esc_stops_a_run_from_the_keyboard() {
+        assemble("sempre", kForever);
+        open(path("sempre.vxm"));
+        QApplication::setActiveWindow(form_.get());
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        auto* ac = get<QLineEdit>("ac_t");
+        ac->setFocus();
+        int passes = 0;
+        form_->set_run_pump([&] {
+            if (++passes == 20) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        QTest::keyClick(ac, Qt::Key_F11);
+        QVERIFY2(passes < 100, qPrintable(QString::number(passes)));
+        QVERIFY(steps() > 0);
+    }
+
+    // Tab goes through the window in the order it is read, leaves the variables grid, and comes round.
+    void tab_goes_through_every_control_in_order() {
+        assemble("soma", kSoma);
+        open(path("soma.vxm"));
+        QApplication::setActiveWindow(form_.get());
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        const QStringList order{"mem_l",    "memhex_l", "ac_t",     "pc_t",   "rs_t",    "mar_t",
+                                "mdr_t",    "ir_t",     "c_t",      "n_t",    "z_t",     "v_t",
+                                "b_volta",  "b_step",   "b_run",    "b_stop", "b_reset", "b_hrun",
+                                "b_hreset", "b_run2",   "HScroll1", "g_vars", "mem_l"};
+        const auto walk = [&](Qt::KeyboardModifiers modifiers) {
+            QStringList seen{QApplication::focusWidget()->objectName()};
+            for (int i = 1; i < order.size(); ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+                seen << QApplication::focusWidget()->objectName();
+            }
+            return seen;
+        };
+        mem_l()->setFocus();
+        QCOMPARE(walk(Qt::NoModifier), order);
+        QStringList backwards = order;
+        std::reverse(backwards.begin(), backwards.end());
+        QCOMPARE(walk(Qt::ShiftModifier), backwards);
+        // Every button of the window is on the way.
+        for (QPushButton* b : form_->findChildren<QPushButton*>())
+            QVERIFY2(order.contains(b->objectName()), qPrintable(b->objectName()));
+        // The arrows still move inside the grid.
+        auto* grid = get<QTableWidget>("g_vars");
+        grid->setFocus();
+        grid->setCurrentCell(0, 0);
+        QTest::keyClick(grid, Qt::Key_Right);
+        QCOMPARE(grid->currentColumn(), 1);
+    }
+
+    // Shift+F10 and the Menu key open the lists' "&Depurar" menu at the selected line, as a right click
+    // opens it where the mouse is.
+    void context_menu_keys_open_the_menu_at_the_selected_line_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        for (const char* list : {"mem_l", "memhex_l"}) {
+            QTest::addRow("%s Shift+F10", list) << list << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+            QTest::addRow("%s Menu", list) << list << int(Qt::Key_Menu) << int(Qt::NoModifier);
+        }
+    }
+    void context_menu_keys_open_the_menu_at_the_selected_line() {
+        QFETCH(QString, list);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        assemble("muitos", kMultiplica);
+        open(path("muitos.vxm"));
+        QApplication::setActiveWindow(form_.get());
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        auto* view = get<QListView>(list.toLatin1().constData());
+        for (const int row : {2, 7}) {
+            select_row(view, row);
+            view->setFocus();
+            QPoint at;
+            QStringList items;
+            QTimer::singleShot(0, this, [&] {
+                if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                    at = menu->pos();
+                    for (QAction* a : menu->actions())
+                        items << a->objectName();
+                    menu->close();
+                }
+            });
+            const long long before = steps();
+            QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QCOMPARE(items, QStringList({"m_volta", "m_voltaparada", "m_ponto", "m_removepontos",
+                                         "m_ultimaescrita"}));
+            QCOMPARE(at,
+                     view->viewport()->mapToGlobal(view->visualRect(view->model()->index(row, 0)).center()));
+            QCOMPARE(steps(), before);  // Shift+F10 is not F10's Step
+        }
+    }
+
+    void help_lists_the_keys_after_its_texts() {
+        trigger("m_geral");
+        auto* help = form_->findChild<QWidget*>("Form2");
+        QVERIFY(help);
+        help->resize(help->size());
+        QCoreApplication::processEvents();
+        auto* keys = help->findChild<QLabel*>("teclas");
+        QVERIFY(keys);
+        QVERIFY(keys->y() > help->findChild<QLabel*>("warning")->geometry().bottom());
+        QVERIFY(help->findChild<QPushButton*>("Command1")->y() > keys->y());
+        QStringList texts;
+        for (const char* heading : {"Botões", "Depurar", "Memória", "Exibir", "Tab"}) {
+            auto* text = help->findChild<QLabel*>(QString::fromUtf8(heading));
+            QVERIFY2(text && text->y() > keys->y(), heading);
+            texts << text->text();
+        }
+        const QString all = texts.join(QLatin1Char(' '));
+        // Every key of the run buttons, of "&Depurar" and of the zoom, by the name its shortcut shows.
+        QStringList shortcuts;
+        for (const char* name : {"m_volta", "m_voltaparada", "m_ponto", "m_removepontos", "m_ultimaescrita"})
+            shortcuts << get<QAction>(name)->shortcut().toString();
+        for (const char* name : {"b_step", "b_run", "b_run2", "b_stop", "b_reset"}) {
+            const QString tip = get<QPushButton>(name)->toolTip();
+            shortcuts << tip.mid(tip.indexOf('(') + 1).chopped(1);
+        }
+        shortcuts << "Ctrl++"
+                  << "Ctrl+-"
+                  << "Ctrl+0"
+                  << "Shift+F10";
+        for (const QString& s : shortcuts)
+            QVERIFY2(all.contains(s + QLatin1Char(' ')), qPrintable(s));
     }
 };
 
