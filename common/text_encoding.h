@@ -28,4 +28,7 @@ std::optional<std::string> utf8_to_windows1252(std::string_view text);
 // rather than being lost silently.
 std::string utf16_to_utf8(std::string_view bytes, bool big_endian);
 
+// One code point appended as UTF-8 (a surrogate is written as if it were a character).
+void append_utf8(std::string& out, char32_t c);
+
 }  // namespace vexm::common

@@ -29,24 +29,6 @@ std::size_t utf8_length(char32_t c) {
     return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
 }
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // Whether the line is saved one byte per character. Only a Windows-1252 file whose line it can hold: the
 // file falls back to UTF-8 when it cannot (judged line by line here, so that the caret's line costs no
 // look at the rest of the text).
@@ -55,7 +37,7 @@ bool one_byte_per_character(std::u16string_view line, SourceEncoding encoding) {
     std::string utf8;
     for (std::size_t i = 0, units = 0; i < line.size(); i += units) {
         const char32_t c = char_at(line, i, units);
-        if (c >= 0x80) append_utf8(utf8, c);
+        if (c >= 0x80) common::append_utf8(utf8, c);
     }
     return utf8.empty() || common::utf8_to_windows1252(utf8).has_value();
 }
